@@ -1,6 +1,7 @@
 #include "theme/icon.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -59,8 +60,7 @@ QPixmap Icon::pixmap(const QString &name, const QColor &color, qreal size, qreal
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (QSvgRenderer *renderer = rendererFor(name)) {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(&image);
         renderer->render(&p, QRectF(0, 0, side, side));
         // Keep the drawn shape, replace its colour.
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);

@@ -1,5 +1,6 @@
 #include "theme/zoom_scope.h"
 
+#include "theme/ui/laid_box.h"
 #include "theme/zoom_provider.h"
 
 #include <QApplication>
@@ -53,9 +54,7 @@ ZoomScope::ZoomScope(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("zoomScope"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
 }
 
 void ZoomScope::setProvider(ZoomProvider *provider)

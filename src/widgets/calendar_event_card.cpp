@@ -5,6 +5,8 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tap_area.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/calendar/calendar_utils.h"
@@ -51,8 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         const std::array<quint32, 2> colors = EventTypeUtils::getEventTypeGradient(m_type);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
         gradient.setColorAt(0, QColor::fromRgba(colors[0]));
@@ -75,8 +76,7 @@ public:
     ToneChip(const QString &text, const QColor &color)
         : m_color(color)
     {
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 3, 8, 3);
+        auto *row = kit::rowLayout(this, { 8, 3, 8, 3 });
         row->addWidget(kit::text(
             TextRole::LabelSmall, text, [color] { return color; }, 600));
     }
@@ -84,15 +84,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         QColor fill = m_color;
         fill.setAlphaF(0.10);
         QColor edge = m_color;
         edge.setAlphaF(0.30);
-        painter.setPen(QPen(edge, 1));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), fill, edge, 6);
     }
 
 private:
@@ -117,11 +114,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::bdrMedium(), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        SmoothPainter painter(this);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), Qt::NoBrush, AppTheme::bdrMedium(), 8);
         const QImage image = tintedSvg(QStringLiteral("assets/icons/") + m_icon + QStringLiteral(".svg"),
             QSizeF(18, 18), AppTheme::txtSecondary(), devicePixelRatioF());
         if (!image.isNull())
@@ -256,7 +250,6 @@ CalendarEventCard::CalendarEventCard(
     }
     column->addLayout(footer);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(card);
 }

@@ -2,6 +2,7 @@
 
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -117,9 +118,7 @@ DebugConsole::DebugConsole(std::function<void()> onClose, std::function<void(dou
     toolbar->setFixedHeight(32);
     toolbar->setStyleSheet(
         QStringLiteral("#consoleToolbar { background: #0A0A0A; border-bottom: 1px solid #003300; }"));
-    auto *bar = new QHBoxLayout(toolbar);
-    bar->setContentsMargins(10, 0, 6, 0);
-    bar->setSpacing(6);
+    auto *bar = kit::rowLayout(toolbar, { 10, 0, 6, 0 }, 6);
     auto *title = new QLabel(QStringLiteral("Console"), toolbar);
     title->setFont(monoFont(11, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: #00FF00;"));

@@ -9,7 +9,10 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
 #include "utils/detached_task.h"
@@ -50,8 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         painter.fillRect(rect(), AppTheme::bgCard());
         if (!AppTheme::isDark()) {
             QLinearGradient shade(0, height() - 6, 0, height());
@@ -108,12 +110,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         if (m_hovered) {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()).adjusted(8, 2, -8, -2), 8, 8);
-            painter.fillPath(path, AppTheme::subtleOverlay(0.06));
+            painter.fillPath(roundedRectPath(QRectF(rect()).adjusted(8, 2, -8, -2), 8), AppTheme::subtleOverlay(0.06));
         }
         QColor iconColor = m_color.value_or(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.8));
         const QRect icon(24, (height() - 22) / 2, 22, 22);
@@ -178,11 +177,10 @@ protected:
 QWidget *sectionLabel(const QString &text, QWidget *parent)
 {
     auto *box = new QWidget(parent);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(24, 12, 24, 6);
-    auto *label = new ElegantLabel(text, box);
-    label->setStyle(AppTheme::textStyle(TextRole::LabelSmall).withSize(11).withWeight(600));
-    label->setColorFunction([] { return AppTheme::txtTertiary(); });
+    auto *row = kit::rowLayout(box, { 24, 12, 24, 6 });
+    auto *label = new ElegantLabel(
+        text, AppTheme::textStyle(TextRole::LabelSmall).withSize(11).withWeight(600),
+        [] { return AppTheme::txtTertiary(); }, box);
     row->addWidget(label);
     return box;
 }
@@ -211,15 +209,12 @@ AppDrawer::AppDrawer(Services services, QWidget *parent)
             return RoleBasedNavigation::getHomeRouteSync(AppRouteContext::make(self.data(), width));
         };
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     QScrollArea *scroll = kit::plainScrollArea(this);
     outer->addWidget(scroll);
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
-    m_list = new QVBoxLayout(m_content);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
+    m_list = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 0);
     scroll->setWidget(m_content);
     build();
 }

@@ -8,8 +8,10 @@
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/app_route_context.h"
 #include "utils/role_based_navigation.h"
 
@@ -65,18 +67,14 @@ V2CenteredBody::V2CenteredBody(QWidget *child, double maxWidth, bool scrollable,
     , m_maxWidth(maxWidth)
 {
     setObjectName(QStringLiteral("centeredBody"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
 
     m_canvas = new QWidget;
     m_canvas->setObjectName(QStringLiteral("centeredCanvas"));
-    auto *row = new QHBoxLayout(m_canvas);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(m_canvas, { 0, 0, 0, 0 }, 0);
     m_column = new QWidget(m_canvas);
     m_column->setObjectName(QStringLiteral("centeredColumn"));
-    auto *columnLayout = new QVBoxLayout(m_column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
+    auto *columnLayout = kit::columnLayout(m_column, { 0, 0, 0, 0 });
     if (child)
         columnLayout->addWidget(child);
     // The column takes the room up to its cap and the gutters share the
@@ -241,8 +239,7 @@ void CleanContainer::applyMargins()
 
 void CleanContainer::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     BoxPainter::paint(painter, boxRect(), decoration());
 }
 
@@ -265,9 +262,7 @@ AppScaffold::AppScaffold(AppScaffoldOptions options, QWidget *parent)
     for (QWidget *part : { m_options.child, m_options.introCard, m_options.floatingActionButton })
         if (part)
             part->setParent(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     m_expanded = ResponsiveUtils::isExpanded(this);
     rebuild();
 }
@@ -364,9 +359,7 @@ void AppScaffold::rebuild()
     auto *form = new Backdrop(this);
     m_form = form;
     form->setObjectName(m_expanded ? QStringLiteral("scaffoldExpanded") : QStringLiteral("scaffoldCompact"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(form, { 0, 0, 0, 0 }, 0);
 
     if (m_expanded) {
         // A page laid out off screen (behind the shown one) must not take
@@ -425,9 +418,7 @@ QWidget *AppScaffold::buildAppBar()
     m_appBar = bar;
     bar->setObjectName(QStringLiteral("compactAppBar"));
     bar->setFixedHeight(kAppBarHeight);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(8);
+    auto *row = kit::rowLayout(bar, { 8, 0, 8, 0 }, 8);
     // The bar spans the window: its actions stay clear of the caption buttons.
     CaptionRoom::keepClear(bar, 8);
 

@@ -2,6 +2,7 @@
 
 #include "theme/ui/prepared_results.h"
 #include "theme/ui/sliced_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QCache>
 #include <QFuture>
@@ -139,8 +140,7 @@ QImage shadowMask(const QSizeF &boxSize, const BoxDecoration &decoration, const 
         int(std::ceil(shape.width())) + 2 * pad, int(std::ceil(shape.height())) + 2 * pad, QImage::Format_Alpha8);
     mask.fill(0);
     {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(&mask);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         p.drawPath(BoxPainter::roundedPath(QRectF(QPointF(pad, pad), shape), decoration));

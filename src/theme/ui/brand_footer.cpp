@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -42,9 +43,7 @@ BrandFooter::BrandFooter(QWidget *parent)
     m_flagAsset
         = productEdition ? QStringLiteral("assets/icons/flag-india.svg") : QStringLiteral("assets/icons/flag-usa.svg");
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     row->addStretch(1);

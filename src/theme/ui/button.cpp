@@ -5,6 +5,7 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/zoom_scope.h"
 
 #include <QCoreApplication>
@@ -376,8 +377,7 @@ qreal PrimaryButton::focusRingRadius() const
 
 void PrimaryButton::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF r = rect();
     const qreal radius = Theme::px(m_radius, this);
     const QPainterPath path = BoxPainter::roundedPath(r, roundedBox(radius));
@@ -453,8 +453,7 @@ qreal IconActionButton::focusRingRadius() const
 
 void IconActionButton::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF r = rect();
     if (!isInert() && (m_pressed || m_hovered)) {
         p.setPen(Qt::NoPen);
@@ -563,8 +562,7 @@ qreal TextActionButton::focusRingRadius() const
 
 void TextActionButton::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QColor bg = backgroundColor();
     if (bg.alpha() > 0) {
         p.setPen(Qt::NoPen);
@@ -719,8 +717,7 @@ qreal CleanButton::focusRingRadius() const
 
 void CleanButton::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setOpacity(m_opacity);
     const QRectF r = boxRect();
     BoxDecoration box = roundedBox(Theme::px(m_radius, this));

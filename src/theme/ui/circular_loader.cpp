@@ -1,6 +1,7 @@
 #include "theme/ui/circular_loader.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -68,8 +69,7 @@ void CircularLoader::paintEvent(QPaintEvent *)
     const auto arc = arcFor(m_progress, m_size, m_stroke);
     if (!arc)
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     QPen pen(AppTheme::withOpacity(m_color, 0.3), m_stroke);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);

@@ -6,8 +6,10 @@
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/format_utils.h"
@@ -32,9 +34,7 @@ constexpr char32_t kRelevanceGlyph = 0xE191;
 
 ElegantLabel *label(const QString &text, TextStyle style, std::function<QColor()> color, int maxLines, QWidget *parent)
 {
-    auto *l = new ElegantLabel(text, parent);
-    l->setStyle(style);
-    l->setColorFunction(std::move(color));
+    auto *l = new ElegantLabel(text, style, std::move(color), parent);
     l->setMaxLines(maxLines);
     l->setWordWrap(maxLines != 1);
     return l;
@@ -106,10 +106,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 4, 4);
+        SmoothPainter p(this);
+        const QPainterPath clip = roundedRectPath(QRectF(rect()), 4);
         p.fillPath(clip, AppTheme::bgSecondary());
         if (!m_image.isNull()) {
             p.setClipPath(clip);
@@ -136,8 +134,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         QPainterPath path;
         const QRectF r(rect());
         path.moveTo(r.topLeft());
@@ -246,8 +243,7 @@ void CleanTapRow::setOnTap(std::function<void()> onTap)
 
 void CleanTapRow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     paintFilledRoundedRect(p, QRectF(rect()), fill(), m_radius);
     if (m_pressed) {
         p.setBrush(AppTheme::subtleOverlay(0.06));
@@ -279,9 +275,7 @@ CleanChatListItem::CleanChatListItem(Params params, QWidget *parent, QDateTime n
 {
     setObjectName(QStringLiteral("cleanChatListItem"));
     setOnTap(std::move(params.onTap));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 20, 20, 20);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(this, { 20, 20, 20, 20 }, 0);
     row->addWidget(
         new MarkBox(
             params.iconAsset, 22, QSize(22, 24), QPointF(0, 2), [] { return AppTheme::txtSecondary(); }, this),
@@ -325,9 +319,7 @@ CleanNotificationListItem::CleanNotificationListItem(Params params, QWidget *par
 {
     setObjectName(QStringLiteral("cleanNotificationListItem"));
     setOnTap(std::move(params.onTap));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 20, 20, 20);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(this, { 20, 20, 20, 20 }, 0);
     const bool read = m_read;
     row->addWidget(new MarkBox(
                        m_glyph, 22, QSize(22, 24), QPointF(0, 2),
@@ -367,8 +359,7 @@ void CleanNotificationListItem::paintEvent(QPaintEvent *event)
     if (m_read)
         return;
     if (const QWidget *slot = findChild<QWidget *>(QStringLiteral("unreadDot"))) {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(fixed(kUnreadRgb));
         p.drawEllipse(QRectF(slot->x() + 12, slot->y() + 8, 8, 8));
@@ -381,22 +372,16 @@ CleanUpdateListItem::CleanUpdateListItem(Params params, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("cleanUpdateListItem"));
-    auto *body = new QWidget;
-    auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
+    auto [body, bodyColumn] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
 
     auto *tap = new CleanTapRow(16, body);
     tap->setOnTap(std::move(params.onTap));
-    auto *column = new QVBoxLayout(tap);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(tap, { 20, 16, 20, 16 }, 0);
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
     auto *badge = new QWidget(tap);
     badge->setFixedSize(32, 32);
-    auto *badgeLayout = new QHBoxLayout(badge);
-    badgeLayout->setContentsMargins(6, 6, 6, 6);
+    auto *badgeLayout = kit::rowLayout(badge, { 6, 6, 6, 6 });
     badgeLayout->addWidget(new MarkBox(
         platformIconPath(params.platform), 20, QSize(20, 20), QPointF(0, 0), [] { return fixed(AppTheme::accentRgb); },
         badge));
@@ -435,9 +420,7 @@ CleanUpdateListItem::CleanUpdateListItem(Params params, QWidget *parent)
         if (const std::optional<QString> text = relevanceText(*params.relevanceScore)) {
             m_strip = new RelevanceStrip(body);
             m_strip->setObjectName(QStringLiteral("relevanceStrip"));
-            auto *strip = new QHBoxLayout(m_strip);
-            strip->setContentsMargins(16, 8, 16, 8);
-            strip->setSpacing(0);
+            auto *strip = kit::rowLayout(m_strip, { 16, 8, 16, 8 }, 0);
             strip->addWidget(new MarkBox(
                 kRelevanceGlyph, 16, QSize(16, 16), QPointF(0, 0), [] { return fixed(AppTheme::accentRgb); }, m_strip));
             strip->addSpacing(6);
@@ -461,8 +444,7 @@ CleanUpdateListItem::CleanUpdateListItem(Params params, QWidget *parent)
     auto *container = new CleanContainer(body, this);
     container->setPadding({});
     container->setRadius(16);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(container);
 }
 

@@ -1,5 +1,7 @@
 #include "theme/ui/colour_dot.h"
 
+#include "theme/ui/smooth_painter.h"
+
 #include <QPainter>
 
 ColourDot::ColourDot(std::function<QColor()> colour, int size, Shape shape, QWidget *parent)
@@ -12,8 +14,7 @@ ColourDot::ColourDot(std::function<QColor()> colour, int size, Shape shape, QWid
 
 void ColourDot::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_colour());
     if (m_shape == Shape::Square)

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/calendar/calendar_utils.h"
 
 #include <QKeyEvent>
@@ -488,8 +489,7 @@ void ElegantCalendarWidget::changeEvent(QEvent *event)
 
 void ElegantCalendarWidget::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = boxRect().adjusted(0.25, 0.25, -0.25, -0.25);
     p.setPen(QPen(AppTheme::bdrLight(), 0.5));
     p.setBrush(AppTheme::bgCard());
@@ -515,9 +515,7 @@ void ElegantCalendarWidget::paintHeader(QPainter &p) const
     p.drawPath(header.united(lower));
 
     const auto arrow = [&](const QRectF &r, char32_t glyph, Hit hit) {
-        p.setPen(QPen(AppTheme::bdrLight(), 1));
-        p.setBrush(AppTheme::bg());
-        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutlinedRoundedRect(p, r, AppTheme::bg(), AppTheme::bdrLight(), 8);
         if (m_hovered.hit == hit) {
             paintFilledRoundedRect(p, r, AppTheme::subtleOverlay(m_pressed.hit == hit ? 0.1 : 0.05), 8);
         }
@@ -542,9 +540,7 @@ void ElegantCalendarWidget::paintHeader(QPainter &p) const
         QRectF(text.left(), text.top() + 30, text.width(), 24.8), Qt::AlignLeft | Qt::AlignVCenter, headerSecondary());
 
     const QRectF today = todayRect();
-    p.setPen(QPen(AppTheme::bdrLight(), 1));
-    p.setBrush(AppTheme::bg());
-    p.drawRoundedRect(today.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    paintOutlinedRoundedRect(p, today, AppTheme::bg(), AppTheme::bdrLight(), 16);
     if (m_hovered.hit == Hit::Today) {
         paintFilledRoundedRect(p, today, AppTheme::subtleOverlay(m_pressed.hit == Hit::Today ? 0.1 : 0.05), 16);
     }

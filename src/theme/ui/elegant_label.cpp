@@ -121,6 +121,13 @@ void ElegantLabel::setText(const QString &text)
     }
 }
 
+ElegantLabel::ElegantLabel(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
+    : ElegantLabel(text, parent)
+{
+    m_style = style;
+    m_color = std::move(color);
+}
+
 void ElegantLabel::setStyle(const TextStyle &style)
 {
     m_style = style;

@@ -16,6 +16,9 @@ class ElegantLabel : public QWidget
     Q_OBJECT
 public:
     explicit ElegantLabel(const QString &text, QWidget *parent = nullptr);
+    // The same with its style and colour function set (setStyle,
+    // setColorFunction).
+    ElegantLabel(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
     void setText(const QString &text);

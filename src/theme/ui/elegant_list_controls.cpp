@@ -7,7 +7,9 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_search_field.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -94,8 +96,7 @@ QSize ElegantDropdownButton::sizeHint() const
 
 void ElegantDropdownButton::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     p.setPen(QPen(AppTheme::bdrLight(), 0.5));
     p.setBrush(m_background ? m_background() : AppTheme::bgCard());
@@ -148,8 +149,7 @@ ElegantListControls::ElegantListControls(ElegantListControlsOptions options, QWi
 {
     setObjectName(QStringLiteral("elegantListControls"));
     m_content->setObjectName(QStringLiteral("listControlsContent"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     outer->addWidget(m_content);
     if (m_options.search) {
         m_options.search->setParent(m_content);
@@ -310,9 +310,7 @@ void ElegantListControls::relayout(bool force)
     }
 
     if (m_wide) {
-        auto *row = new QHBoxLayout(m_content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto *row = kit::rowLayout(m_content, { 0, 0, 0, 0 }, 0);
         if (m_options.search)
             row->addWidget(m_options.search, 1);
         if (!pills.isEmpty() && m_options.search)
@@ -326,9 +324,7 @@ void ElegantListControls::relayout(bool force)
         if (!m_options.search)
             row->addStretch(1);
     } else {
-        auto *column = new QVBoxLayout(m_content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto *column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 0);
         if (m_options.search)
             column->addWidget(m_options.search);
         if (!pills.isEmpty() || !actions.isEmpty()) {
@@ -365,16 +361,14 @@ ElegantFilterBar::ElegantFilterBar(QWidget *child, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("elegantFilterBar"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
+    auto *layout = kit::columnLayout(this, { 12, 12, 12, 12 });
     if (child)
         layout->addWidget(child);
 }
 
 void ElegantFilterBar::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setPen(QPen(AppTheme::bdrHairline(), 0.5));
     p.setBrush(AppTheme::bgSecondary());
     p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);

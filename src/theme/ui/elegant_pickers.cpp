@@ -9,6 +9,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/plain_scroll_area.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -356,8 +357,7 @@ void PickerCard::changeEvent(QEvent *event)
 
 void PickerCard::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = boxRect();
     BoxPainter::paint(p, box, cardDecoration());
     p.setFont(TextStyle { 14, 600, 0.2, 1.4, {} }.font());
@@ -509,8 +509,7 @@ void PickerList::keyPressEvent(QKeyEvent *event)
 
 void PickerList::paintEvent(QPaintEvent *event)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setFont(rowFont());
     const QFontMetricsF metrics(p.font());
     for (int i = 0; i < rowCount(); ++i) {

@@ -5,6 +5,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/popup_layer.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QCoroSignal>
@@ -306,8 +307,7 @@ void ElegantPopupMenu::tap(int index)
 
 void ElegantPopupMenu::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = boxRect();
     if (m_entry < 1) {
         // Grows out of the anchor-side top corner.

@@ -2,7 +2,9 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -84,12 +86,9 @@ void ElegantSegmentedControlBase::paintEvent(QPaintEvent *)
 {
     if (m_labels.isEmpty())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF track(0, 0, m_labels.size() * m_segmentWidth + 2 * kTrackPadding, kAreaHeight + 2 * kTrackPadding);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AppTheme::withOpacity(AppTheme::txtTertiary(), 0.1));
-    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    paintFilledRoundedRect(p, track, AppTheme::withOpacity(AppTheme::txtTertiary(), 0.1), track.height() / 2);
 
     const QRectF thumb(kTrackPadding + m_thumb * m_segmentWidth, kTrackPadding, m_segmentWidth, kAreaHeight);
     BoxDecoration box;

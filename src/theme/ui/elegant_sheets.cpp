@@ -8,7 +8,9 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
@@ -41,8 +43,7 @@ BoxDecoration sheetBox()
 
 void paintSheet(QWidget *w, qreal top = 0)
 {
-    QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(w);
     const QRectF r(0, top, w->width(), w->height() - top);
     BoxPainter::paint(p, r, sheetBox());
     paintFilledRoundedRect(p, QRectF((w->width() - kHandleWidth) / 2.0, top + kHandleTop, kHandleWidth, kHandleHeight),
@@ -57,9 +58,7 @@ ElegantSheetPanel::ElegantSheetPanel(QWidget *content, const ElegantSheetOptions
     , m_content(content)
 {
     setObjectName(QStringLiteral("sheetPanel"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, kHandleTop + kHandleHeight, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, kHandleTop + kHandleHeight, 0, 0 }, 0);
     if (options.title) {
         auto *title = makeElegantSectionLabel(*options.title, this);
         title->setObjectName(QStringLiteral("sheetTitle"));
@@ -71,8 +70,7 @@ ElegantSheetPanel::ElegantSheetPanel(QWidget *content, const ElegantSheetOptions
     }
     auto *slot = new QWidget(this);
     slot->setObjectName(QStringLiteral("sheetContentSlot"));
-    auto *slotLayout = new QVBoxLayout(slot);
-    slotLayout->setContentsMargins(16, 16, 16, 16);
+    auto *slotLayout = kit::columnLayout(slot, { 16, 16, 16, 16 });
     content->setParent(slot);
     slotLayout->addWidget(content);
     if (options.scrollable) {
@@ -191,9 +189,7 @@ ElegantDraggableSheet::ElegantDraggableSheet(QWidget *parent)
     , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("draggableSheet"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, kHandleTop + kHandleHeight + 12, 0, 0);
-    column->setSpacing(0);
+    kit::columnLayout(this, { 0, kHandleTop + kHandleHeight + 12, 0, 0 }, 0);
     m_animation->setEasingCurve(KitMotion::easeOutCubic());
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setSize(v.toReal()); });
     m_clock.start();
@@ -393,9 +389,7 @@ ElegantSidePanel::ElegantSidePanel(QWidget *content, const ElegantSidePanelOptio
     , m_scroll(kit::plainScrollArea(this, QStringLiteral("sidePanelScroll")))
 {
     setObjectName(QStringLiteral("sidePanel"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 12, 12, 12);
     header->setSpacing(8);
@@ -420,8 +414,7 @@ ElegantSidePanel::ElegantSidePanel(QWidget *content, const ElegantSidePanelOptio
     column->addLayout(header);
     column->addWidget(new ElegantDivider({}, this));
     auto *padded = new QWidget;
-    auto *inner = new QVBoxLayout(padded);
-    inner->setContentsMargins(20, 16, 20, 20);
+    auto *inner = kit::columnLayout(padded, { 20, 16, 20, 20 });
     inner->addWidget(content);
     inner->addStretch(1);
     m_scroll->setWidget(padded);

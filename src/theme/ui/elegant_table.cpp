@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -325,8 +326,7 @@ ElegantTableView::ElegantTableView(QWidget *parent)
     m_card->setPadding({});
     m_card->setRadius(6);
     m_card->setChild(m_view);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_card);
 
     m_delegate = new ElegantTableDelegate(this);

@@ -2,6 +2,7 @@
 
 #include "config/brand_config.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QEasingCurve>
@@ -48,8 +49,7 @@ const QImage &glowSprite(qreal size, const QColor &color, qreal dpr)
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(&image);
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawEllipse(QPointF(side / 2.0, side / 2.0), radius * dpr, radius * dpr);

@@ -1,5 +1,7 @@
 #include "theme/ui/filled_box.h"
 
+#include "theme/ui/smooth_painter.h"
+
 #include <QPainter>
 
 FilledBox::FilledBox(std::function<QColor()> fill, qreal radius, QWidget *parent)
@@ -15,9 +17,23 @@ void paintFilledRoundedRect(QPainter &painter, const QRectF &box, const QBrush &
     painter.drawRoundedRect(box, radius, radius);
 }
 
+void paintOutlinedRoundedRect(
+    QPainter &painter, const QRectF &box, const QBrush &fill, const QColor &outline, qreal radius)
+{
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+QPainterPath roundedRectPath(const QRectF &box, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    return path;
+}
+
 void FilledBox::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     paintFilledRoundedRect(painter, QRectF(rect()), m_fill(), m_radius);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QWidget>
 #include <functional>
 
@@ -11,6 +12,17 @@ class QBrush;
 // Fills box with fill, its corners rounded by radius, with no outline: the
 // box behind a glyph, a chip or a block. The painter's hints are the caller's.
 void paintFilledRoundedRect(QPainter &painter, const QRectF &box, const QBrush &fill, qreal radius);
+
+// Fills box with fill (none for Qt::NoBrush) under a one-pixel outline
+// drawn just inside its edge, its corners rounded by radius: the bordered
+// card, pill or frame. The painter's hints are the caller's; the pen and
+// brush stay set.
+void paintOutlinedRoundedRect(
+    QPainter &painter, const QRectF &box, const QBrush &fill, const QColor &outline, qreal radius);
+
+// The outline of box with its corners rounded by radius: the path a painter
+// fills, strokes or clips to for a rounded tile, card or picture.
+QPainterPath roundedRectPath(const QRectF &box, qreal radius);
 
 // A plain rounded box filled with a theme colour (read on every paint, so
 // it follows the theme), for a block set apart inside a card.

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
 
@@ -35,7 +36,6 @@ void GlyphView::setGlyph(char32_t glyph)
 
 void GlyphView::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     Icon::paintGlyph(painter, m_glyph, m_color ? m_color() : AppTheme::txtSecondary(), QRectF(rect()), m_px);
 }

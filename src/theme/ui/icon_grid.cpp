@@ -2,6 +2,8 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QPainter>
@@ -84,12 +86,9 @@ QRectF IconGridTile::dotRect() const
 
 void IconGridTile::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     if (isTappable() && (isPressed() || underMouse() || hasFocus())) {
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(box, AppTheme::subtleOverlay(isPressed() ? 0.08 : 0.03));
+        p.fillPath(roundedRectPath(QRectF(rect()), 6), AppTheme::subtleOverlay(isPressed() ? 0.08 : 0.03));
     }
     const QColor iconColor = AppTheme::withOpacity(AppTheme::txtPrimary(), m_options.iconOpacity);
     const QRectF icon = iconRect();

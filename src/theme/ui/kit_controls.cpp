@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/zoom_scope.h"
 
 #include <QFocusEvent>
@@ -77,8 +78,7 @@ QRectF ElegantSwitch::focusRingRect() const
 
 void ElegantSwitch::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF track = QRectF(rect()).adjusted(2, 3, -2, -3);
     painter.setPen(Qt::NoPen);
     QColor fill = isOn() ? AppTheme::primary() : AppTheme::bdrStrong();
@@ -147,8 +147,7 @@ QRectF ElegantCheckBox::focusRingRect() const
 
 void ElegantCheckBox::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF box = boxRect();
     const qreal opacity = isInert() ? 0.45 : 1.0;
     if (isOn()) {
@@ -247,13 +246,10 @@ int ElegantSlider::valueAt(qreal x) const
 
 void ElegantSlider::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF track = trackRect();
     const qreal opacity = isEnabled() ? 1.0 : 0.45;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::withOpacity(AppTheme::bdrMedium(), opacity));
-    painter.drawRoundedRect(track, kTrackHeight / 2, kTrackHeight / 2);
+    paintFilledRoundedRect(painter, track, AppTheme::withOpacity(AppTheme::bdrMedium(), opacity), kTrackHeight / 2);
     const QPointF centre = knobCentre(m_value);
     painter.setBrush(AppTheme::withOpacity(AppTheme::primary(), opacity));
     painter.drawRoundedRect(QRectF(track.left(), track.top(), centre.x() - track.left(), track.height()),
@@ -398,8 +394,7 @@ QSize ElegantTabStrip::sizeHint() const
 
 void ElegantTabStrip::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.fillRect(QRectF(0, height() - 1, width(), 1), AppTheme::dividerClr());
     for (int i = 0; i < count(); ++i) {
         const QRect tab = tabRect(i);

@@ -24,4 +24,11 @@ template<typename Layout> struct LaidBox
 LaidBox<QVBoxLayout> columnBox(const QString &objectName, QMargins margins, int spacing);
 LaidBox<QHBoxLayout> rowBox(const QString &objectName, QMargins margins, int spacing);
 
+// A box layout with its margins and spacing, set on owner (none when
+// nullptr: a layout to nest in another); without a spacing, the style's.
+QVBoxLayout *columnLayout(QWidget *owner, QMargins margins, int spacing);
+QHBoxLayout *rowLayout(QWidget *owner, QMargins margins, int spacing);
+QVBoxLayout *columnLayout(QWidget *owner, QMargins margins);
+QHBoxLayout *rowLayout(QWidget *owner, QMargins margins);
+
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "theme/ui/letter_avatar.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
 
@@ -40,8 +41,7 @@ QSize LetterAvatar::sizeHint() const
 
 void LetterAvatar::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_look.fill ? m_look.fill() : AppTheme::bgCard());
     painter.drawEllipse(QRectF(0, 0, m_radius * 2, m_radius * 2));

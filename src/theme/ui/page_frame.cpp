@@ -4,6 +4,7 @@
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
 #include "theme/ui/resource_state_rows.h"
 #include "theme/ui/skeletons.h"
@@ -50,10 +51,7 @@ QVBoxLayout *makeRows(int spacing)
 
 QWidget *makeBody(QWidget *header, bool headerFills, QVBoxLayout *rows, const QMargins &padding, bool fill)
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(padding);
-    column->setSpacing(16);
+    auto [body, column] = kit::columnBox(QString(), padding, 16);
     if (header)
         column->addWidget(header, headerFills ? 1 : 0);
     column->addLayout(rows, fill ? 1 : 0);
@@ -83,9 +81,7 @@ QWidget *centredBody(const PageFrameSpec &spec, QWidget *body, QScrollArea **scr
 {
     auto *canvas = new QWidget;
     canvas->setAutoFillBackground(false);
-    auto *outer = new QVBoxLayout(canvas);
-    outer->setContentsMargins(spec.padding);
-    outer->setSpacing(0);
+    auto *outer = kit::columnLayout(canvas, spec.padding, 0);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     if (!spec.fullBleed && spec.maxWidth && *spec.maxWidth < QWIDGETSIZE_MAX)
@@ -110,10 +106,7 @@ QWidget *centredBody(const PageFrameSpec &spec, QWidget *body, QScrollArea **scr
 // scaffold's column, which then does not scroll itself.
 QWidget *underFixedHeader(const PageFrameSpec &spec, QWidget *body, QScrollArea **scrolled)
 {
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto [holder, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
     auto *head = new QVBoxLayout;
     // The body's own spacing under its header parts the two.
     head->setContentsMargins(spec.padding.left(), spec.padding.top(), spec.padding.right(), 0);
@@ -136,8 +129,7 @@ PageFrame::PageFrame(PageFrameSpec spec, ResourceBase *resource, QWidget *parent
     , m_column(m_body, m_rows)
 {
     setObjectName(QStringLiteral("pageFrame"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     if (m_spec.chrome) {
         layout->addWidget(m_spec.chrome(centredBody(m_spec, m_body, &m_chromeScroll)));
     } else if (m_spec.fixedHeader && m_spec.scrollable) {

@@ -2,6 +2,9 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,9 +25,7 @@ PageSearchField::PageSearchField(const QString &hint, QWidget *parent)
 {
     setObjectName(QStringLiteral("pageSearchField"));
     setAttribute(Qt::WA_Hover);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(40, 0, 8, 0);
-    row->setSpacing(4);
+    auto *row = kit::rowLayout(this, { 40, 0, 8, 0 }, 4);
 
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("pageSearchInput"));
@@ -99,8 +100,7 @@ void PageSearchField::restyle()
     clear.setDevicePixelRatio(2);
     clear.fill(Qt::transparent);
     {
-        QPainter painter(&clear);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(&clear);
         Icon::paintGlyph(painter, kClearGlyph, AppTheme::txtSecondary(), QRectF(0, 0, 16, 16), 16);
     }
     m_clear->setIcon(QIcon(clear));
@@ -112,12 +112,10 @@ void PageSearchField::restyle()
 
 void PageSearchField::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const bool focused = m_edit->hasFocus();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, kRadius, kRadius);
+    const QPainterPath path = roundedRectPath(box, kRadius);
     painter.fillPath(path, m_fill ? m_fill() : AppTheme::bgCard());
     painter.setPen(QPen(focused ? AppTheme::primary() : AppTheme::bdrLight(), 1));
     painter.drawPath(path);

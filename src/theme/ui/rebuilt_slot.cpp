@@ -1,13 +1,14 @@
 #include "theme/ui/rebuilt_slot.h"
 
+#include "theme/ui/laid_box.h"
+
 #include <QVBoxLayout>
 
 RebuiltSlot::RebuiltSlot(std::function<QWidget *()> build, QWidget *parent)
     : QWidget(parent)
     , m_build(std::move(build))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    kit::columnLayout(this, { 0, 0, 0, 0 });
     rebuild();
 }
 

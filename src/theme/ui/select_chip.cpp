@@ -1,6 +1,7 @@
 #include "theme/ui/select_chip.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -77,8 +78,7 @@ QSize SelectChip::sizeHint() const
 
 void SelectChip::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = box.height() / 2;
     QColor fill = AppTheme::bgSecondary();

@@ -9,7 +9,9 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/pull_to_refresh.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -41,8 +43,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         QColor color = AppTheme::bdrNeutral();
         color.setAlphaF(float(m_opacity));
@@ -67,9 +68,8 @@ QWidget *errorCard(const QString &text)
     row->addWidget(new GlyphView(
                        kAlert, 18, [] { return kOrange; }, 18, card),
         0, Qt::AlignTop);
-    auto *label = new ElegantLabel(text, card);
-    label->setStyle(TextStyle { 16, 400, 0.2, 1.55, {} });
-    label->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *label = new ElegantLabel(
+        text, TextStyle { 16, 400, 0.2, 1.55, {} }, [] { return AppTheme::txtPrimary(); }, card);
     row->addWidget(label, 1);
     card->contentLayout()->addLayout(row);
     return card;
@@ -82,8 +82,7 @@ SetupSkeletonCard::SetupSkeletonCard(bool first, QWidget *parent)
     , m_titleWidth(first ? 200 : 150)
 {
     setObjectName(QStringLiteral("setupSkeletonCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 12);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 12 });
     auto *card = new ElegantCard(this);
     card->setPadding({ 16, 16, 16, 16 });
     card->setElevation(ElegantElevation::Standard);
@@ -100,9 +99,7 @@ SetupListPage::SetupListPage(SetupListPageOptions options, SetupListPageState st
 {
     setObjectName(QStringLiteral("setupListPage"));
     m_content = new QWidget;
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 0);
     if (m_options.controls) {
         m_controlsSlot = new QWidget(m_content);
         auto *slot = new QVBoxLayout(m_controlsSlot);
@@ -116,8 +113,7 @@ SetupListPage::SetupListPage(SetupListPageOptions options, SetupListPageState st
     scaffold.showBack = true;
     scaffold.scrollable = false;
     scaffold.fullBleed = true;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     m_scaffold = new AppScaffold(std::move(scaffold), this);
     layout->addWidget(m_scaffold);
     rebuild();

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -92,8 +93,7 @@ void ShimmerLoader::paintEvent(QPaintEvent *)
     } else {
         shape.addRoundedRect(box, m_radius, m_radius);
     }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.fillPath(shape, AppTheme::shimmerBg());
 
     // Positions run from -1 at the left edge to 1 at the right; the band

@@ -4,7 +4,9 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/box_painter.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/shimmer_loader.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -19,8 +21,7 @@ constexpr QRgb kIndigo = 0xFF3D4A94;
 // A card painted with the clean card decoration, inside its outer margin.
 void paintCard(QWidget *widget, const QMargins &margin)
 {
-    QPainter p(widget);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(widget);
     BoxPainter::paint(
         p, QRectF(widget->rect()).marginsRemoved(margin.toMarginsF()), AppTheme::cleanCardDecorationThemed());
 }
@@ -94,9 +95,7 @@ ShimmerListItem::ShimmerListItem(int lineCount, QWidget *parent)
         const bool last = i == lineCount - 1;
         bars.append({ SkeletonBar::Width::WindowShare, last ? 0.4 : 0.7, 14, last ? 0 : 6 });
     }
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kListItemMargin + QMargins(16, 16, 16, 16));
-    row->setSpacing(12);
+    auto *row = kit::rowLayout(this, kListItemMargin + QMargins(16, 16, 16, 16), 12);
     row->addWidget(new ShimmerLoader(48, 48, 0, ShimmerShape::Circle, std::nullopt, this), 0, Qt::AlignTop);
     m_column = new SkeletonColumn(bars, this);
     row->addWidget(m_column, 1, Qt::AlignTop);
@@ -113,9 +112,7 @@ DocumentCardSkeleton::DocumentCardSkeleton(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("documentCardSkeleton"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(kListItemMargin + QMargins(16, 16, 16, 16));
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(this, kListItemMargin + QMargins(16, 16, 16, 16), 12);
     m_column = new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 16, 10 }, { SkeletonBar::Width::Column, 0, 12, 6 },
                                       { SkeletonBar::Width::WindowShare, 0.7, 12, 0 } },
         this);
@@ -141,9 +138,7 @@ TrackerItemSkeleton::TrackerItemSkeleton(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("trackerItemSkeleton"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kTrackerMargin + QMargins(16, 16, 16, 16));
-    row->setSpacing(16);
+    auto *row = kit::rowLayout(this, kTrackerMargin + QMargins(16, 16, 16, 16), 16);
     row->addWidget(new ShimmerLoader(40, 40, 0, ShimmerShape::Circle, std::nullopt, this), 0, Qt::AlignTop);
     m_column = new SkeletonColumn(
         { { SkeletonBar::Width::Column, 0, 16, 8 }, { SkeletonBar::Width::Fixed, 120, 14, 8 },
@@ -175,8 +170,7 @@ LoadingIndicator::LoadingIndicator(const QColor &color, QWidget *parent)
 void LoadingIndicator::paintEvent(QPaintEvent *)
 {
     // The track under the turning arc.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     QColor track = QColor::fromRgba(0xFFE0E0E0);
     track.setAlphaF(0.1);
     p.setPen(QPen(track, 3));
@@ -188,7 +182,6 @@ PaginationLoadingIndicator::PaginationLoadingIndicator(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("paginationLoadingIndicator"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    auto *layout = kit::rowLayout(this, { 16, 16, 16, 16 });
     layout->addWidget(new LoadingIndicator(this), 0, Qt::AlignHCenter);
 }

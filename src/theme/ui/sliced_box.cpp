@@ -1,6 +1,7 @@
 #include "theme/ui/sliced_box.h"
 
 #include "theme/ui/prepared_results.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QCache>
 #include <QImage>
@@ -117,8 +118,7 @@ Copy drawCopy(const Axis &x, const Axis &y, qreal ratio, const SlicedBox::Draw &
     copy.image.setDevicePixelRatio(ratio);
     copy.image.fill(Qt::transparent);
     {
-        QPainter p(&copy.image);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(&copy.image);
         const QRectF box(x.lead, y.lead, x.copyLength() - x.lead - x.trail, y.copyLength() - y.lead - y.trail);
         draw(p, QRectF(box.topLeft() / ratio, box.size() / ratio));
     }

@@ -3,6 +3,9 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/permission_utils.h"
 #include "utils/team_switch.h"
@@ -51,11 +54,9 @@ void TeamLetterTile::setFill(Fill fill, QColor tint)
 
 void TeamLetterTile::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF box = rect();
-    QPainterPath path;
-    path.addRoundedRect(box, m_radius, m_radius);
+    const QPainterPath path = roundedRectPath(box, m_radius);
     QColor ink;
     switch (m_fill) {
     case Fill::Gradient: {
@@ -106,10 +107,8 @@ QSize TintBadge::sizeHint() const
 
 void TintBadge::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 6, 6);
+    SmoothPainter painter(this);
+    const QPainterPath path = roundedRectPath(QRectF(rect()), 6);
     const QColor ink = AppTheme::isDark() ? AppTheme::accentAdapted(m_color) : m_color;
     painter.fillPath(path, AppTheme::withOpacity(m_color, AppTheme::isDark() ? 0.2 : 0.1));
     qreal x = 8;
@@ -149,9 +148,7 @@ void TeamLook::startSwitch(std::optional<SessionTeamMembership> team)
 
 QHBoxLayout *TeamLook::addRoleBadges(QWidget *row, const SessionTeamMembership &team, const QString &unit)
 {
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    auto *layout = kit::rowLayout(row, { 0, 0, 0, 0 }, 6);
     layout->addWidget(new TintBadge(PermissionUtils::getRoleDisplayName(team.role), gradientStart(), row));
     layout->addWidget(
         new TintBadge(QString::number(PermissionUtils::countEnabledPermissions(team.permissions)) + u' ' + unit,
@@ -180,9 +177,9 @@ QScrollArea *TeamLook::listScroll(QWidget *parent)
 
 ElegantLabel *TeamLook::noMatchLabel(QWidget *parent)
 {
-    auto *empty = new ElegantLabel(QStringLiteral("No teams match your search"), parent);
-    empty->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
-    empty->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *empty = new ElegantLabel(
+        QStringLiteral("No teams match your search"), AppTheme::textStyle(TextRole::BodyMedium),
+        [] { return AppTheme::txtSecondary(); }, parent);
     empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return empty;
 }
@@ -203,9 +200,7 @@ TeamChoiceCard::TeamChoiceCard(QWidget *tile, const QString &title, const QStrin
 {
     setObjectName(QStringLiteral("teamChoiceCard"));
     setAttribute(Qt::WA_Hover);
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(m_look.padding);
-    outer->setSpacing(m_look.tileGap);
+    auto *outer = kit::rowLayout(this, m_look.padding, m_look.tileGap);
     outer->addWidget(tile, 0, Qt::AlignTop);
     m_text = new QVBoxLayout;
     m_text->setContentsMargins(0, 0, 0, 0);
@@ -260,11 +255,9 @@ void TeamChoiceCard::activate()
 
 void TeamChoiceCard::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, m_look.radius, m_look.radius);
+    const QPainterPath path = roundedRectPath(box, m_look.radius);
     QColor fill = AppTheme::bgCard();
     QColor border = AppTheme::bdrLight();
     if (m_look.tint) {

@@ -1,5 +1,7 @@
 #include "theme/ui/tinted_svg.h"
 
+#include "theme/ui/smooth_painter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -143,8 +145,7 @@ QImage tintedSvg(const QString &relativeAsset, QSizeF size, const QColor &tint, 
     QImage image((size * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(&image);
         renderer.render(&p);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(image.rect(), tint);

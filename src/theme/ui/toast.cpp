@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/main_window_overlays.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/window_owned.h"
 #include "utils/kit_timer.h"
 #include "utils/process_wide.h"
@@ -52,8 +53,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_pressed || m_hovered) {
             p.setPen(Qt::NoPen);
             p.setBrush(AppTheme::subtleOverlay(m_pressed ? 0.10 : 0.05));
@@ -361,8 +361,7 @@ ToastCard::ToastCard(const Toast &toast, std::function<void()> close, QWidget *p
 
 void ToastCard::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     BoxDecoration box = AppTheme::cleanCardDecorationThemed({ .borderRadius = 6 });
     box.shadows.clear(); // the wrapper paints them, outside the card
     const QRectF r = rect();

@@ -8,6 +8,8 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -40,8 +42,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_hovered || m_pressed) {
             paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(m_pressed ? 0.10 : 0.05), 8);
         }
@@ -83,12 +84,8 @@ VelmorinCardView::VelmorinCardView(VelmorinCardOptions options, QWidget *parent)
     , m_onTap(std::move(options.onTap))
 {
     setObjectName(QStringLiteral("profileCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
+    auto [body, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(16);

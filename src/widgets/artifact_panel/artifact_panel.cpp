@@ -15,6 +15,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -62,9 +63,8 @@ private:
 
 ElegantLabel *bannerText(QWidget *parent)
 {
-    auto *label = new ElegantLabel(QString(), parent);
-    label->setStyle(AppTheme::textStyle(TextRole::BodySmall));
-    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *label = new ElegantLabel(
+        QString(), AppTheme::textStyle(TextRole::BodySmall), [] { return AppTheme::txtSecondary(); }, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -78,9 +78,7 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("artifactPanelUnsupported"));
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(32, 24, 32, 24);
-        column->setSpacing(12);
+        auto *column = kit::columnLayout(this, { 32, 24, 32, 24 }, 12);
         column->addStretch(1);
         column->addWidget(new GlyphView(
                               kUnsupportedGlyph, 14, [] { return AppTheme::txtTertiary(); }, 16, this),
@@ -119,17 +117,13 @@ ArtifactPanel::ArtifactPanel(ArtifactPanelController *controller, QWidget *paren
     , m_viewMode(new ArtifactViewModeController(this))
 {
     setObjectName(QStringLiteral("artifactPanel"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(1, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 1, 0, 0, 0 }, 0);
     m_header = new ArtifactPanelHeader(this, this);
     column->addWidget(m_header);
 
     const auto banner = [this, column](bool warning, char32_t glyph, ElegantLabel **text) {
         auto *made = new Banner(warning, this);
-        auto *row = new QHBoxLayout(made);
-        row->setContentsMargins(12, 6, 12, 6);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(made, { 12, 6, 12, 6 }, 8);
         row->addWidget(
             new GlyphView(
                 glyph, 14, [warning] { return warning ? AppTheme::warningClr() : AppTheme::txtSecondary(); }, 16, made),
@@ -170,9 +164,7 @@ ArtifactPanel::ArtifactPanel(ArtifactPanelController *controller, QWidget *paren
     m_pages = new QStackedWidget(this);
     column->addWidget(m_pages, 1);
     m_placeholder = new QWidget(m_pages);
-    auto *placeholder = new QVBoxLayout(m_placeholder);
-    placeholder->setContentsMargins(24, 24, 24, 24);
-    placeholder->setSpacing(12);
+    auto *placeholder = kit::columnLayout(m_placeholder, { 24, 24, 24, 24 }, 12);
     placeholder->addStretch(1);
     m_spinner = new CircularLoader(m_placeholder, 18, 1.5);
     placeholder->addWidget(m_spinner, 0, Qt::AlignHCenter);
@@ -183,8 +175,7 @@ ArtifactPanel::ArtifactPanel(ArtifactPanelController *controller, QWidget *paren
     placeholder->addStretch(1);
     m_pages->addWidget(m_placeholder);
     m_documentPage = new QWidget(m_pages);
-    m_documentLayout = new QVBoxLayout(m_documentPage);
-    m_documentLayout->setContentsMargins(0, 0, 0, 0);
+    m_documentLayout = kit::columnLayout(m_documentPage, { 0, 0, 0, 0 });
     m_pages->addWidget(m_documentPage);
 
     if (m_controller)

@@ -1,6 +1,7 @@
 #include "widgets/artifact_panel/artifact_panel_drag_handle.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 
 #include <QMouseEvent>
@@ -56,9 +57,7 @@ void ArtifactPanelDragHandle::paintEvent(QPaintEvent *)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_opacity);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::txtSecondary());
-    painter.drawRoundedRect(QRectF(centre - 2, (height() - 48) / 2.0, 4, 48), 2, 2);
+    paintFilledRoundedRect(painter, QRectF(centre - 2, (height() - 48) / 2.0, 4, 48), AppTheme::txtSecondary(), 2);
 }
 
 void ArtifactPanelDragHandle::enterEvent(QEnterEvent *event)

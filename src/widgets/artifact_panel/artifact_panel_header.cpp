@@ -13,6 +13,8 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -104,8 +106,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::warningClr());
         painter.drawEllipse(QRectF(6, 3, 6, 6));
@@ -133,9 +134,7 @@ ArtifactPanelHeader::ArtifactPanelHeader(ArtifactPanel *panel, QWidget *parent)
         m_copied = false;
         refresh();
     });
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 0, 4, 0);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(this, { 10, 0, 4, 0 }, 0);
     const auto divider = [this, row] {
         auto *made = new PanelChromeDivider(this);
         m_dividers.append(made);

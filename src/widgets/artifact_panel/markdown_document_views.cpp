@@ -2,7 +2,10 @@
 
 #include "services/documents/markdown_buffer.h"
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -22,10 +25,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
+        SmoothPainter painter(this);
+        const QPainterPath path = roundedRectPath(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8);
         painter.fillPath(path, AppTheme::documentCanvas());
         QPen pen(AppTheme::bdrHairline());
         pen.setWidthF(0.5);
@@ -53,15 +54,13 @@ DocumentSheet::DocumentSheet(QWidget *content, QWidget *parent)
     , m_content(content)
     , m_paper(new SheetPaper(this))
 {
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
+    auto *outer = kit::rowLayout(this, { 24, 24, 24, 24 });
     outer->addStretch(0);
     m_paper->setMaximumWidth(800);
     m_paper->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     outer->addWidget(m_paper, 1);
     outer->addStretch(0);
-    auto *inner = new QVBoxLayout(m_paper);
-    inner->setContentsMargins(56, 48, 56, 64);
+    auto *inner = kit::columnLayout(m_paper, { 56, 48, 56, 64 });
     content->setParent(m_paper);
     inner->addWidget(content);
 }
@@ -75,8 +74,7 @@ MarkdownView::MarkdownView(MarkdownBuffer *buffer, QWidget *parent)
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *page = new QWidget(this);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = kit::columnLayout(page, { 0, 0, 0, 0 });
     m_renderer = new UnifiedMarkdownWidget(MarkdownWidgetVariant::Digest, nullptr);
     // A short document's sheet still fills the visible height.
     auto *sheet = new DocumentSheet(m_renderer, page);

@@ -8,6 +8,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/retired_widgets.h"
 #include "theme/ui/toast.h"
@@ -39,9 +40,7 @@ ElegantLabel *sheetText(const QString &text, TextRole role, bool secondary, QWid
 QVBoxLayout *sheetOpening(QWidget *sheet, const QString &headline, const QString &body)
 {
     sheet->setFocusPolicy(Qt::StrongFocus);
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(sheet, { 0, 0, 0, 0 }, 10);
     column->addWidget(sheetText(headline, TextRole::HeadlineSmall, false, sheet));
     column->addWidget(sheetText(body, TextRole::BodySmall, true, sheet));
     return column;

@@ -3,6 +3,9 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -68,12 +71,9 @@ void PanelIconButton::updateCursor()
 
 void PanelIconButton::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     if (m_hovered) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(path, AppTheme::subtleOverlay(0.06));
+        painter.fillPath(roundedRectPath(QRectF(rect()), 6), AppTheme::subtleOverlay(0.06));
     }
     Icon::paintGlyph(painter, m_glyph, iconColor(), QRectF(rect()), 20);
 }
@@ -116,8 +116,7 @@ PanelChromeDivider::PanelChromeDivider(QWidget *parent)
 
 void PanelChromeDivider::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     QPen pen(AppTheme::bdrNeutral());
     pen.setWidthF(0.5);
     painter.setPen(pen);
@@ -129,7 +128,6 @@ PanelBusyIndicator::PanelBusyIndicator(QWidget *parent)
 {
     setObjectName(QStringLiteral("panelBusyIndicator"));
     setFixedSize(32, 32);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::rowLayout(this, { 0, 0, 0, 0 });
     row->addWidget(new CircularLoader(this, 17, 1.5, AppTheme::txtSecondary()), 0, Qt::AlignCenter);
 }

@@ -5,6 +5,7 @@
 #include "services/documents/csv_buffer.h"
 #include "services/documents/markdown_buffer.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -74,8 +75,7 @@ PreviousVersionsButton::PreviousVersionsButton(ArtifactPanelController *controll
     , m_conversationId(std::move(conversationId))
     , m_confirm(std::move(confirm))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::rowLayout(this, { 0, 0, 0, 0 });
     m_button = new PanelIconButton(
         QStringLiteral("Previous versions"), kVersionsGlyph, [this] { toggleMenu(); }, std::nullopt, this);
     m_button->setObjectName(QStringLiteral("previousVersionsButton"));

@@ -5,6 +5,7 @@
 #include "services/notice_sink.h"
 #include "theme/app_theme.h"
 #include "theme/responsive_utils.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/attachment_image_loader.h"
@@ -180,8 +181,7 @@ void AttachmentsBlock::paint(QPainter &painter, const QPointF &origin) const
     const bool single = m_items.size() == 1;
     for (const Item &item : m_items) {
         const QRectF r = item.rect;
-        QPainterPath clip;
-        clip.addRoundedRect(r, single ? 12 : 10, single ? 12 : 10);
+        const QPainterPath clip = roundedRectPath(r, single ? 12 : 10);
         if (single && !isImage(item.attachment)) {
             painter.setPen(QPen(AppTheme::bdrHairline(), 0.5));
             painter.setBrush(AppTheme::bgCard());

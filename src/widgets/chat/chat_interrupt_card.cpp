@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/hitl_pill_button.h"
@@ -85,8 +86,7 @@ QCoro::Task<bool> ChatInterruptCard::respond(QString action)
 
 void ChatInterruptCard::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -12.5);
     if (!AppTheme::isDark()) {
         p.setPen(Qt::NoPen);

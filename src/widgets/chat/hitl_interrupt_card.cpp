@@ -7,6 +7,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/process_wide.h"
 #include "widgets/chat/bottom_notice_host.h"
@@ -77,9 +78,7 @@ void HITLInterruptCard::setConnectorForTesting(Connector value)
 
 void HITLInterruptCard::buildFrame()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     if (!m_registered) {
         m_fallbackLine = chat_style::plainLabel(QStringLiteral("(unhandled payload kind: %1)").arg(toWire(m_kind)),
             chat_style::font(13, 400, 0, true), this);
@@ -103,9 +102,7 @@ void HITLInterruptCard::buildFrame()
     column->addLayout(m_bodySlot);
 
     m_actions = new QWidget(m_card);
-    auto *actions = new QVBoxLayout(m_actions);
-    actions->setContentsMargins(0, 14, 0, 0);
-    actions->setSpacing(0);
+    auto *actions = kit::columnLayout(m_actions, { 0, 14, 0, 0 }, 0);
     m_rule = new ElegantHitlRule(m_actions);
     actions->addWidget(m_rule);
     actions->addSpacing(14);
@@ -117,9 +114,7 @@ void HITLInterruptCard::buildFrame()
 
     const bool singleSend = isSingleSend();
     m_actionRow = new QWidget(m_actions);
-    auto *row = new QHBoxLayout(m_actionRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto *row = kit::rowLayout(m_actionRow, { 0, 0, 0, 0 }, 10);
     m_approve = new HitlPillButton(singleSend ? QStringLiteral("Send") : QStringLiteral("Approve"), true, m_actionRow);
     m_approve->setObjectName(QStringLiteral("hitlApprove"));
     m_reject = new HitlPillButton(singleSend ? QStringLiteral("Hold") : QStringLiteral("Decline"), false, m_actionRow);
@@ -129,9 +124,7 @@ void HITLInterruptCard::buildFrame()
     actions->addWidget(m_actionRow);
 
     m_connectRow = new QWidget(m_actions);
-    auto *connectColumn = new QVBoxLayout(m_connectRow);
-    connectColumn->setContentsMargins(0, 0, 0, 0);
-    connectColumn->setSpacing(0);
+    auto *connectColumn = kit::columnLayout(m_connectRow, { 0, 0, 0, 0 }, 0);
     auto *pills = new QHBoxLayout;
     pills->setSpacing(10);
     m_connectNow = new HitlPillButton(QStringLiteral("Connect now"), true, m_connectRow);

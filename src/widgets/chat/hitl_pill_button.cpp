@@ -1,6 +1,7 @@
 #include "widgets/chat/hitl_pill_button.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -54,8 +55,7 @@ QSize HitlPillButton::minimumSizeHint() const
 
 void HitlPillButton::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QColor accent = AppTheme::accent();
     const bool dark = AppTheme::isDark();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -1,6 +1,7 @@
 #include "widgets/chat/message_buttons.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "utils/process_wide.h"
 
 #include <QDateTime>
@@ -38,9 +39,7 @@ void paint(QPainter &painter, const QRectF &rect, Glyph glyph, bool hovered)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (hovered) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::subtleOverlay(0.06));
-        painter.drawRoundedRect(rect, 6, 6);
+        paintFilledRoundedRect(painter, rect, AppTheme::subtleOverlay(0.06), 6);
     }
     const QRectF icon(rect.center() - QPointF(8, 8), QSizeF(16, 16));
     const QColor secondary = AppTheme::txtSecondary();

@@ -3,6 +3,8 @@
 #include "services/chat/chat_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/message_row_state_store.h"
@@ -42,9 +44,7 @@ MessageEditor::MessageEditor(const Message &message, ChatService *chat, MessageR
     setObjectName(QStringLiteral("messageEditor"));
     setMinimumWidth(kMinWidth);
     setMaximumWidth(kMaxWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 16, 12, 16, 12 }, 0);
     m_field->setObjectName(QStringLiteral("messageEditorField"));
     m_field->setFrameShape(QFrame::NoFrame);
     m_field->setFont(chat_style::font(16));
@@ -173,8 +173,7 @@ QCoro::Task<bool> MessageEditor::submit()
 
 void MessageEditor::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
     p.setPen(Qt::NoPen);
     p.setBrush(AppTheme::withOpacity(QColor(Qt::black), 0.04));

@@ -1,6 +1,7 @@
 #include "widgets/chat/painted_accordion_row.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/message_row_state_store.h"
 
@@ -57,9 +58,7 @@ void PaintedAccordionRow::paint(QPainter &painter, const QRectF &) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::bdrLight(), 1));
-    painter.setBrush(AppTheme::bgCard());
-    painter.drawRoundedRect(m_card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintOutlinedRoundedRect(painter, m_card, AppTheme::bgCard(), AppTheme::bdrLight(), 12);
     painter.setPen(QPen(AppTheme::txtSecondary(), 1.3));
     painter.setBrush(Qt::NoBrush);
     paintMark(painter);

@@ -2,6 +2,7 @@
 
 #include "services/chat/chat_service.h"
 #include "theme/ui/elegant/question_card/question_card.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/interrupt_answer_guard.h"
 #include "widgets/chat/interrupt_rows.h"
@@ -52,8 +53,7 @@ QuestionCardMessage::QuestionCardMessage(const Message &message, QuestionCardPay
     , m_builtFor(chat ? chat->conversationId() : std::nullopt)
 {
     setObjectName(QStringLiteral("questionCardMessage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 12);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 12 });
 
     QuestionCardParams params;
     params.kind = m_payload.kind;

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/sliced_box.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/message_row_state_store.h"
@@ -315,9 +316,7 @@ void PaintedReasoning::paint(QPainter &painter, const QPointF &origin) const
         painter.drawLine(connector);
     for (const Line &line : m_lines) {
         if (!line.panel.isNull()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(AppTheme::withOpacity(AppTheme::warmSurfaceMutedClr(), 0.6));
-            painter.drawRoundedRect(line.panel, 6, 6);
+            paintFilledRoundedRect(painter, line.panel, AppTheme::withOpacity(AppTheme::warmSurfaceMutedClr(), 0.6), 6);
         }
         const qreal midY = line.origin.y() + line.text.height() / 2;
         if (line.icon) {

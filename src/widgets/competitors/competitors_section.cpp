@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/select_chip.h"
 #include "theme/ui/skeletons.h"
@@ -47,8 +48,7 @@ QWidget *container(QWidget *child)
 QWidget *tappable(QWidget *child, std::function<void()> onTap)
 {
     auto *area = new TapArea(std::move(onTap));
-    auto *layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(area, { 0, 0, 0, 0 });
     layout->addWidget(child);
     return area;
 }
@@ -64,9 +64,7 @@ CompetitorsSection::CompetitorsSection(DioClient &client, ModalHost &modals, QWi
     , m_modals(modals)
 {
     setObjectName(QStringLiteral("competitorsSection"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     auto *header = new QHBoxLayout;
     auto *title = kit::text(
         TextRole::LabelMedium, QStringLiteral("WHO ARE YOUR COMPETITORS?"), [] { return AppTheme::txtSecondary(); },
@@ -78,8 +76,7 @@ CompetitorsSection::CompetitorsSection(DioClient &client, ModalHost &modals, QWi
     header->addWidget(add);
     column->addLayout(header);
     m_body = new QWidget;
-    auto *bodyLayout = new QVBoxLayout(m_body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    kit::columnLayout(m_body, { 0, 0, 0, 0 });
     column->addWidget(m_body);
     redraw();
     detachTask(load(), this, "reading the competitors");
@@ -121,10 +118,7 @@ void CompetitorsSection::redraw()
         }
         delete item;
     }
-    auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [inner, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
     if (m_loading) {
         inner->setObjectName(QStringLiteral("competitorsLoading"));
         column->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 12, 0 } }));
@@ -180,8 +174,7 @@ QWidget *CompetitorsSection::row(const Competitor &competitor)
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("competitorRow"));
     row->setProperty("accountId", competitor.id);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(4, 6, 4, 6);
+    auto *line = kit::rowLayout(row, { 4, 6, 4, 6 });
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *first = new QHBoxLayout;
@@ -271,8 +264,7 @@ AddCompetitorPanel::AddCompetitorPanel(
     setObjectName(QStringLiteral("addCompetitorPanel"));
     auto *card = new ElegantCard;
     card->setElevation(ElegantElevation::Lifted);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     outer->addWidget(card);
     QVBoxLayout *column = card->contentLayout();
     column->setSpacing(10);

@@ -2,8 +2,10 @@
 
 #include "state/attachment_staging_controller.h"
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/progress_ring.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QHelpEvent>
 #include <QImageReader>
@@ -104,14 +106,12 @@ void AttachmentTileStrip::paintEvent(QPaintEvent *)
 {
     if (!m_staging)
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QList<Attachment> items = m_staging->attachments();
     for (int i = 0; i < items.size(); ++i) {
         const Attachment &a = items[i];
         const QRectF tile = tileRect(i);
-        QPainterPath clip;
-        clip.addRoundedRect(tile, 8, 8);
+        const QPainterPath clip = roundedRectPath(tile, 8);
         p.fillPath(clip, AppTheme::bgTertiary());
         const QPixmap picture = thumbnail(a);
         if (!picture.isNull()) {

@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 
 #include <QBoxLayout>
@@ -31,8 +32,7 @@ CameraSheetContent::CameraSheetContent(std::shared_ptr<CameraDevice> camera, QSt
         QStringLiteral("Cancel"), [this] { closeModal(this); }, this);
     cancel->setObjectName(QStringLiteral("cameraCancel"));
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 });
     column->addStretch(1);
     column->addWidget(m_error);
     auto *row = new QHBoxLayout;

@@ -5,6 +5,8 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/chat/cards/bound_artifact_strip.h"
 #include "widgets/composer/composer_field.h"
 
@@ -25,9 +27,7 @@ Composer::Composer(
     setObjectName(QStringLiteral("composer"));
     if (!field)
         m_field->setParent(this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     m_disclaimer = new QLabel(this);
     m_disclaimer->setObjectName(QStringLiteral("composerDisclaimer"));
     m_disclaimer->setTextFormat(Qt::PlainText);
@@ -138,8 +138,7 @@ void Composer::rebuild()
     }
     if (bound && !m_switch) {
         m_switchBox = new QWidget(this);
-        auto *box = new QHBoxLayout(m_switchBox);
-        box->setContentsMargins(0, 8, 0, 0);
+        auto *box = kit::rowLayout(m_switchBox, { 0, 8, 0, 0 });
         m_switch = new ElegantSegmentedControl<ComposerMode>(
             { { ComposerMode::You, QStringLiteral("You") },
                 { ComposerMode::YouPlusAiRefine, QStringLiteral("You + AI") },
@@ -211,9 +210,7 @@ AiStatusRow::AiStatusRow(QWidget *parent)
     , m_recipient(new QLabel(this))
 {
     setObjectName(QStringLiteral("aiStatusRow"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 12 + 16, 20, 4 + 16);
-    row->setSpacing(12);
+    auto *row = kit::rowLayout(this, { 20, 12 + 16, 20, 4 + 16 }, 12);
     row->addWidget(m_spinner);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setObjectName(QStringLiteral("aiStatusText"));
@@ -244,8 +241,7 @@ QString AiStatusRow::recipientText() const
 
 void AiStatusRow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF card = QRectF(rect()).adjusted(0.5, 12.5, -0.5, -4.5);
     QPainterPath path;
     path.addRoundedRect(card, 16, 16);

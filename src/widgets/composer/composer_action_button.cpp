@@ -2,6 +2,7 @@
 
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -37,8 +38,7 @@ void ComposerActionButton::setAction(const InputBar::Action &action)
 
 void ComposerActionButton::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient fill(r.topLeft(), r.bottomRight());
     fill.setColorAt(0, QColor::fromRgba(m_accent ? 0xFF3D4A94 : 0xFFBDBDBD));

@@ -3,6 +3,7 @@
 #include "repositories/document_repository.h"
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 
@@ -155,9 +156,7 @@ DocumentPickerSheet::DocumentPickerSheet(OnPicked onPicked, Loader loader, QWidg
 {
     setObjectName(QStringLiteral("documentPickerSheet"));
     setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(this, { 20, 16, 20, 16 }, 12);
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Bring a document into this conversation"), this);
     title->setFont(AppTheme::textStyle(TextRole::HeadlineSmall).withSize(17).font());

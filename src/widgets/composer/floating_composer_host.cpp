@@ -8,6 +8,7 @@
 #include "state/floating_composer_session.h"
 #include "state/modal_presence.h"
 #include "theme/app_theme.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -88,9 +89,7 @@ FloatingComposerHost::FloatingComposerHost(Services services, QWidget *parent)
     setObjectName(QStringLiteral("floatingComposerHost"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_composer = new Composer(m_field, m_staging, m_services.dictation, this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 8);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(this, { 16, 8, 16, 8 }, 6);
     m_suggestions = new LiveSuggestionStrip(
         nullptr, [this](const QString &prompt) { handleSuggestionTap(prompt); }, this);
     column->addWidget(m_suggestions);

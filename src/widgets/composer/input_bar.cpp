@@ -8,7 +8,9 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/attachment_tile_strip.h"
@@ -114,8 +116,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (underMouse())
             p.fillRect(rect(), AppTheme::subtleOverlay(0.04));
         const QRectF tile(0.5, 0.5, 47, 47);
@@ -143,11 +144,7 @@ private:
 // "All Photos" and the three choices; a choice closes the sheet with it.
 QWidget *attachSheetContent()
 {
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("attachSheet"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [content, column] = kit::columnBox(QStringLiteral("attachSheet"), { 0, 0, 0, 0 }, 12);
     auto *all = new QLabel(QStringLiteral("All Photos"), content);
     all->setTextFormat(Qt::PlainText);
     all->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtSecondary().name(QColor::HexArgb)));
@@ -172,7 +169,8 @@ QWidget *attachSheetContent()
             QString::fromLatin1(row.title), QString::fromLatin1(row.subtitle), QChar(row.glyph), content);
         option->setObjectName(QString::fromLatin1(row.name));
         const int value = static_cast<int>(row.choice);
-        QObject::connect(option, &QAbstractButton::clicked, content, [content, value] { closeModal(content, value); });
+        QObject::connect(
+            option, &QAbstractButton::clicked, content, [content = content, value] { closeModal(content, value); });
         column->addWidget(option);
     }
     return content;
@@ -714,8 +712,7 @@ bool InputBar::eventFilter(QObject *watched, QEvent *event)
 
 void InputBar::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const bool desktop = m_style == Style::Desktop;
     const int side = desktop ? m_props.horizontalPadding : 0;
     const QRectF card = desktop ? QRectF(rect()).adjusted(side + 0.5, 12.5, -side - 0.5, -4.5)

@@ -2,7 +2,10 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/composer/composer_action_button.h"
 #include "widgets/composer/composer_field.h"
 
@@ -76,15 +79,12 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QLinearGradient fill(r.topLeft(), r.bottomRight());
         fill.setColorAt(0, QColor::fromRgba(0xFF3D4A94));
         fill.setColorAt(1, QColor::fromRgba(0xFF6A3D94));
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        paintFilledRoundedRect(p, r, fill, r.height() / 2);
         if (m_progress < 1)
             paintContent(p, m_previous, 1 - m_progress);
         paintContent(p, m_content, m_progress);
@@ -149,9 +149,7 @@ InteractionInputArea::InteractionInputArea(
     , m_spinner(new CircularLoader(m_button, 16, 2, AppTheme::bg()))
 {
     setObjectName(QStringLiteral("interactionInputArea"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16 + 1, 12 + 1, 16 + 1, 12 + 1);
-    outer->setSpacing(0);
+    auto *outer = kit::columnLayout(this, { 16 + 1, 12 + 1, 16 + 1, 12 + 1 }, 0);
     m_field->setHeightRange(44, 120);
     m_field->setPlaceholderText(hint);
     m_field->document()->setDocumentMargin(14);
@@ -216,8 +214,7 @@ qreal InteractionInputArea::buttonChangeProgress() const
 
 void InteractionInputArea::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     QColor clear = AppTheme::bg();
     clear.setAlpha(0);
     QLinearGradient fade(0, 0, 0, height());
@@ -226,8 +223,7 @@ void InteractionInputArea::paintEvent(QPaintEvent *)
     fade.setColorAt(1, AppTheme::bg());
     p.fillRect(rect(), fade);
     const QRectF card = QRectF(rect()).adjusted(16.5, 12.5, -16.5, -12.5);
-    QPainterPath path;
-    path.addRoundedRect(card, 8, 8);
+    const QPainterPath path = roundedRectPath(card, 8);
     p.fillPath(path, AppTheme::bgCard());
     p.setPen(QPen(AppTheme::bdrStrong(), 1));
     p.drawPath(path);

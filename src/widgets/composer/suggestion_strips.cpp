@@ -3,8 +3,11 @@
 #include "config/brand_config.h"
 #include "services/chat/chat_service.h"
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -53,18 +56,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setOpacity(m_opacity);
         const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
         const qreal radius = pill.height() / 2;
         if (!AppTheme::isDark()) {
-            QPainterPath shadow;
-            shadow.addRoundedRect(pill.translated(0, 1.5), radius, radius);
-            p.fillPath(shadow, QColor(0, 0, 0, 12));
+            p.fillPath(roundedRectPath(pill.translated(0, 1.5), radius), QColor(0, 0, 0, 12));
         }
-        QPainterPath path;
-        path.addRoundedRect(pill, radius, radius);
+        const QPainterPath path = roundedRectPath(pill, radius);
         p.fillPath(path, AppTheme::bgCard());
         p.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrNeutral(), underMouse() ? 0.5 : 0.25), 1));
         p.drawPath(path);
@@ -106,9 +105,7 @@ SuggestionStrip::SuggestionStrip(std::function<void(const QString &)> onChipTap,
     setFixedHeight(kRowHeight);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_row->setAttribute(Qt::WA_TranslucentBackground);
-    auto *row = new QHBoxLayout(m_row);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(8);
+    auto *row = kit::rowLayout(m_row, { 20, 0, 20, 0 }, 8);
     row->addStretch(1);
     setWidget(m_row);
     viewport()->setAutoFillBackground(false);
@@ -224,9 +221,7 @@ PromptSuggestions::PromptSuggestions(const QList<InteractionPreset> &presets,
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *rowWidget = new QWidget;
     rowWidget->setAttribute(Qt::WA_TranslucentBackground);
-    auto *row = new QHBoxLayout(rowWidget);
-    row->setContentsMargins(16, 0, 16 - 8, 0);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(rowWidget, { 16, 0, 16 - 8, 0 }, 0);
     int height = 0;
     for (const InteractionPreset &preset : presets) {
         auto *pill = new PromptPill(preset.label, rowWidget);
@@ -267,9 +262,7 @@ ChatPresetGrid::ChatPresetGrid(
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("chatPresetGrid"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(this, { 16, 0, 16, 0 }, 8);
     for (int i = 0; i < std::min<qsizetype>(3, presets.size()); ++i) {
         auto *card = new QPushButton(presets[i].label, this);
         card->setObjectName(QStringLiteral("presetCard"));
@@ -337,8 +330,7 @@ void ChatWarningBanner::paintEvent(QPaintEvent *)
 {
     if (m_progress <= 0)
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setOpacity(m_progress);
     const QRectF card = QRectF(rect()).adjusted(16.5, 12.5, -16.5, -8.5);
     QPainterPath path;

@@ -1,5 +1,7 @@
 #include "widgets/composer/voice_dictation_waveform.h"
 
+#include "theme/ui/smooth_painter.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -50,8 +52,7 @@ QSize VoiceDictationWaveform::sizeHint() const
 
 void VoiceDictationWaveform::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(0xFF6A3D94));
     for (const QRectF &bar : barsFor(m_levels, size()))

@@ -4,6 +4,8 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QDateTime>
@@ -54,8 +56,7 @@ protected:
     void hideEvent(QHideEvent *) override { m_anim->stop(); }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setOpacity(m_opacity);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(0xFFE53E3E));
@@ -95,8 +96,7 @@ VoiceRecorderButton::VoiceRecorderButton(std::shared_ptr<VoiceNoteRecorder> reco
     , m_tick(new QTimer(this))
 {
     setObjectName(QStringLiteral("voiceRecorderButton"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 });
     m_idle = new PrimaryButton(QStringLiteral("Record voice note"), {}, this);
     m_idle->setObjectName(QStringLiteral("recordVoiceNote"));
     column->addWidget(m_idle);
@@ -104,9 +104,7 @@ VoiceRecorderButton::VoiceRecorderButton(std::shared_ptr<VoiceNoteRecorder> reco
     m_strip = new ElegantCard(this);
     m_strip->setObjectName(QStringLiteral("recordingStrip"));
     auto *stripContent = new QWidget(m_strip);
-    auto *row = new QHBoxLayout(stripContent);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto *row = kit::rowLayout(stripContent, { 0, 0, 0, 0 }, 12);
     m_dot = new PulsingDot(stripContent);
     row->addWidget(m_dot);
     m_time = new QLabel(stripContent);

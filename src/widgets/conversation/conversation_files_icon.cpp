@@ -7,7 +7,9 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
 #include "utils/format_utils.h"
@@ -42,8 +44,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.3));
         const QRectF inner = QRectF(rect()).adjusted(8, 8, -8, -8);
@@ -68,9 +69,7 @@ public:
         setObjectName(QStringLiteral("filesIconRow"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(8 + 16 + 12, 8, 8, 8);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(this, { 8 + 16 + 12, 8, 8, 8 }, 8);
         auto *name = new ElegantLabel(artifact.fileName, this);
         name->setObjectName(QStringLiteral("filesIconRowName"));
         name->setStyle(TextStyle { 14, 500, 0, 1.4, {} });
@@ -96,8 +95,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_hover > 0) {
             paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.06 * m_hover), 4);
         }
@@ -137,9 +135,7 @@ public:
     {
         setObjectName(QStringLiteral("filesIconPopupBody"));
         setFixedWidth(width);
-        m_column = new QVBoxLayout(this);
-        m_column->setContentsMargins(8, 8, 8, 8);
-        m_column->setSpacing(0);
+        m_column = kit::columnLayout(this, { 8, 8, 8, 8 }, 0);
         connect(icon, &ConversationFilesIcon::stateChanged, this, &PopupBody::rebuild);
         rebuild();
     }
@@ -270,8 +266,7 @@ void ConversationFilesIcon::paintEvent(QPaintEvent *)
 {
     if (m_state.artifacts.isEmpty())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     if (underMouse()) {
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.06), 4);
     }

@@ -6,7 +6,9 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/diagnostics/kit_log_upload_dialog.h"
@@ -44,9 +46,7 @@ CopyOptionRowView::CopyOptionRowView(const CopyOptionRow &row, std::function<voi
     setAttribute(Qt::WA_Hover);
     setCursor(m_enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setMinimumHeight(row.subtitle ? 60 : 48);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 10, 16, 10);
-    column->setSpacing(2);
+    auto *column = kit::columnLayout(this, { 16, 10, 16, 10 }, 2);
     m_title = new ElegantLabel(row.title, this);
     m_title->setObjectName(QStringLiteral("copyRowTitle"));
     m_title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(500));
@@ -78,8 +78,7 @@ void CopyOptionRowView::paintEvent(QPaintEvent *)
 {
     if (!isHovered() || !m_enabled)
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.04), 10);
 }
 
@@ -100,9 +99,7 @@ CopyOptionsSheet::CopyOptionsSheet(QPointer<QWidget> page, CopyTarget target, QS
     , m_dependencies(std::move(dependencies))
 {
     setObjectName(QStringLiteral("copyOptionsSheet"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 12);
-    column->setSpacing(4);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 12 }, 4);
     const QList<CopyOptionRow> rows = copyOptionRows(m_target, m_version);
     const std::function<void()> taps[]
         = { [this] { copyUserId(); }, [this] { copyAuthToken(); }, [this] { copyVersion(); } };

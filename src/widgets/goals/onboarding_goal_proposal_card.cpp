@@ -19,9 +19,8 @@ const QStringList kHorizonLabels { QStringLiteral("Window"), QStringLiteral("Ong
 
 ElegantLabel *secondary(const QString &text, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { 14, 400, 0.1, 1.45, {} });
-    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *label = new ElegantLabel(
+        text, TextStyle { 14, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtSecondary(); }, parent);
     return label;
 }
 

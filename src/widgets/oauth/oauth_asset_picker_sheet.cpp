@@ -7,9 +7,12 @@
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/shimmer_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QCoroTask>
@@ -62,10 +65,7 @@ void runTo(QVariantAnimation *animation, qreal from, qreal to, int ms)
 
 ElegantLabel *label(const QString &text, TextStyle style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *l = new ElegantLabel(text, parent);
-    l->setStyle(style);
-    l->setColorFunction(std::move(color));
-    return l;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 
 // The provider's tile: brand colour, its icon in white (a link glyph when
@@ -83,11 +83,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(tile, m_meta.brandColor);
+        SmoothPainter p(this);
+        p.fillPath(roundedRectPath(QRectF(rect()), 6), m_meta.brandColor);
         const QRectF iconRect(10, 10, 20, 20);
         if (m_meta.icon) {
             const QPixmap icon = ShellLook::svgIcon(*m_meta.icon, 20, Qt::white, devicePixelRatioF());
@@ -110,28 +107,21 @@ public:
     explicit RowsBox(QWidget *parent)
         : QWidget(parent)
     {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(1, 1, 1, 1);
-        layout->setSpacing(0);
+        kit::columnLayout(this, { 1, 1, 1, 1 }, 0);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::bdrLight(), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        SmoothPainter p(this);
+        paintOutlinedRoundedRect(p, QRectF(rect()), Qt::NoBrush, AppTheme::bdrLight(), 8);
     }
 };
 
 QWidget *placeholderRow(QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(14, 13, 14, 13);
-    layout->setSpacing(12);
+    auto *layout = kit::rowLayout(row, { 14, 13, 14, 13 }, 12);
     layout->addWidget(new ShimmerLoader(22.0, 22, 4, ShimmerShape::Rectangle, std::nullopt, row));
     layout->addWidget(new ShimmerLoader(std::nullopt, 16, 4, ShimmerShape::Rectangle, std::nullopt, row), 1);
     return row;
@@ -225,8 +215,7 @@ void OAuthAssetRow::mouseReleaseEvent(QMouseEvent *event)
 
 void OAuthAssetRow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.fillRect(rect(), backgroundColor());
     if (m_position > 0)
         p.fillRect(QRectF(0, 0, width(), 1), AppTheme::bdrLight());
@@ -283,9 +272,7 @@ OAuthAssetPickerBody::OAuthAssetPickerBody(DioClient &http, QString provider, QW
     , m_meta(AssetPickerProviderMeta::forProvider(m_provider))
 {
     setObjectName(QStringLiteral("oauthAssetPicker"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(4, 4, 4, 4);
-    root->setSpacing(16);
+    auto *root = kit::columnLayout(this, { 4, 4, 4, 4 }, 16);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(14);
@@ -313,8 +300,7 @@ OAuthAssetPickerBody::OAuthAssetPickerBody(DioClient &http, QString provider, QW
     root->addWidget(m_attachErrorLabel);
 
     m_footer = new QWidget(this);
-    auto *footer = new QHBoxLayout(m_footer);
-    footer->setContentsMargins(0, 4, 0, 0);
+    auto *footer = kit::rowLayout(m_footer, { 0, 4, 0, 0 });
     m_skip = new TextActionButton(QStringLiteral("Skip for now"), {}, m_footer);
     m_skip->setObjectName(QStringLiteral("oauthSkip"));
     m_skip->setTextStyleColor([] { return AppTheme::txtSecondary(); });

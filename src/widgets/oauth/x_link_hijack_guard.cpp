@@ -6,7 +6,10 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 
 #include <QBoxLayout>
@@ -34,11 +37,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 10, 10);
-        p.fillPath(path, AppTheme::withOpacity(QColor::fromRgba(AppTheme::accentRgb), 0.14));
+        SmoothPainter p(this);
+        p.fillPath(
+            roundedRectPath(QRectF(rect()), 10), AppTheme::withOpacity(QColor::fromRgba(AppTheme::accentRgb), 0.14));
         Icon::paint(p, QStringLiteral("triangle-alert"), QColor::fromRgba(AppTheme::accentRgb), QRectF(10, 10, 20, 20));
     }
 };
@@ -56,17 +57,13 @@ QString toString(XLinkHandoffChoice choice)
 
 QWidget *XLinkHandoffSheet::buildContent(std::function<void()> onOpenSettings)
 {
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("xLinkHandoffSheet"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(4, 4, 4, 8);
-    column->setSpacing(0);
+    auto [content, column] = kit::columnBox(QStringLiteral("xLinkHandoffSheet"), { 4, 4, 4, 8 }, 0);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(12);
     heading->addWidget(new WarningBadge(content), 0, Qt::AlignTop);
-    auto *title = new ElegantLabel(QStringLiteral("X is set to open Twitter links in its own app"), content);
-    title->setStyle(TextStyle { 17, 600, 0, 1.3, {} });
-    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *title = new ElegantLabel(
+        QStringLiteral("X is set to open Twitter links in its own app"), TextStyle { 17, 600, 0, 1.3, {} },
+        [] { return AppTheme::txtPrimary(); }, content);
     heading->addWidget(title, 1, Qt::AlignVCenter);
     column->addLayout(heading);
     column->addSpacing(14);

@@ -5,6 +5,9 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_text.h"
 #include "widgets/strategist_substrate/strategist_display.h"
@@ -25,8 +28,7 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("categoryReviewError"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 10, 12, 10);
+        auto *layout = kit::columnLayout(this, { 12, 10, 12, 10 });
         layout->addWidget(onboardingtext::colored(
             text, [] { return AppTheme::txtPrimary(); }, 13, 500, this));
     }
@@ -34,11 +36,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::withOpacity(AppTheme::accent(), 0.35), 1));
-        painter.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.08));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        SmoothPainter painter(this);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(AppTheme::accent(), 0.08),
+            AppTheme::withOpacity(AppTheme::accent(), 0.35), 8);
     }
 };
 

@@ -4,7 +4,9 @@
 #include "theme/icon.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
@@ -227,15 +229,13 @@ void IngestionProgressStrip::paintEvent(QPaintEvent *)
 {
     if (!hasContent())
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.setOpacity(m_opacity);
     const bool dock = showsDock();
     const bool settled = isSettled();
     if (dock) {
         const QRectF box(0.5, 0.5, std::min(width(), kDockMaxWidth) - 1.0, height() - 1.0);
-        QPainterPath path;
-        path.addRoundedRect(box, 12, 12);
+        const QPainterPath path = roundedRectPath(box, 12);
         painter.fillPath(path, ShellLook::bgCard());
         if (!settled && shimmerRunning()) {
             QLinearGradient band(box.topLeft(), box.topRight());
@@ -268,8 +268,7 @@ void IngestionProgressStrip::paintEvent(QPaintEvent *)
     painter.drawText(QRect(left + 2, 0, right - left - 4, kHeading), Qt::AlignVCenter | Qt::AlignLeft,
         QStringLiteral("What I am learning"));
     const QRectF card(left + 0.5, kHeading + 0.5, right - left - 1.0, height() - kHeading - 1.0);
-    QPainterPath path;
-    path.addRoundedRect(card, 14, 14);
+    const QPainterPath path = roundedRectPath(card, 14);
     painter.fillPath(path, ShellLook::bgCard());
     QColor line = ShellLook::txtPrimary();
     line.setAlphaF(0.08);

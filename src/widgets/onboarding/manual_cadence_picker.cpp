@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/onboarding/onboarding_dropdown_chip.h"
 #include "widgets/proposals/proposal_field_components.h"
 
@@ -73,9 +74,7 @@ ManualCadencePicker::ManualCadencePicker(int initialMinutes, std::function<void(
     , m_unitButton(new OnboardingDropdownChip(m_customRow))
 {
     setObjectName(QStringLiteral("manualCadencePicker"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     auto *chips = new QWidget(this);
     auto *flow = new FlowLayout(chips, 8, 8);
     for (const CadencePresetOption &preset : std::as_const(m_presets)) {
@@ -92,9 +91,7 @@ ManualCadencePicker::ManualCadencePicker(int initialMinutes, std::function<void(
     flow->addWidget(m_customChip);
     column->addWidget(chips);
 
-    auto *row = new QHBoxLayout(m_customRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = kit::rowLayout(m_customRow, { 0, 0, 0, 0 }, 8);
     m_field->setObjectName(QStringLiteral("cadenceCustomValue"));
     m_field->setMaxLength(kMaxDigits);
     m_field->setFixedWidth(96);

@@ -5,6 +5,7 @@
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/chrome/theme_control.h"
 #include "theme/ui/chrome/top_bar_actions.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/debug_console.h" // debug_console_mount.h needs the full type
 #include "widgets/debug_console_mount.h"
 
@@ -19,9 +20,7 @@ OnboardingChromeShell::OnboardingChromeShell(OnboardingChromeParams params, QWid
     , m_ingestion(params.ingestionStrip)
 {
     setObjectName(QStringLiteral("onboardingChromeShell"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
 
     m_bar = new PageTopBar(this);
     m_bar->setTitle(std::nullopt);

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 
 #include <QPainter>
@@ -34,8 +35,7 @@ QSize OnboardingDropdownChip::sizeHint() const
 
 void OnboardingDropdownChip::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     if (m_hovered && !isInert()) {
         paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(AppTheme::accent(), 0.10), 6);
     }

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/process_wide.h"
 
 #include <QPainter>
@@ -213,8 +214,7 @@ void OnboardingFlavorStrip::paintEvent(QPaintEvent *)
 {
     if (lineCount() == 0)
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setFont(lineFont());
     const QRectF area(rect());
     const QRectF text = textRect(area);

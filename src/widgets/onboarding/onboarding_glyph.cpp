@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
 
@@ -56,8 +57,7 @@ QSize OnboardingGlyph::sizeHint() const
 
 void OnboardingGlyph::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_backdrop != Backdrop::none && m_fill) {
         painter.setPen(Qt::NoPen);

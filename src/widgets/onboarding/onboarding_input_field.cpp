@@ -1,6 +1,7 @@
 #include "widgets/onboarding/onboarding_input_field.h"
 
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_text.h"
 #include "widgets/proposals/proposal_field_components.h"
@@ -18,9 +19,7 @@ OnboardingInputField::OnboardingInputField(Params params, QWidget *parent)
     , m_submit(new OnboardingBusyButton(m_params.submitLabel, this))
 {
     setObjectName(QStringLiteral("onboardingInputField"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 8);
     column->addWidget(onboardingtext::colored(
         m_params.label, [] { return AppTheme::txtPrimary(); }, 14, 600, this));
     m_field->setObjectName(QStringLiteral("onboardingInputText"));

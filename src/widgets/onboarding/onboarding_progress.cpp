@@ -4,6 +4,8 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
@@ -33,8 +35,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::bgTertiary(), 4);
         const qreal width = std::clamp(*m_fraction, 0.0, 1.0) * this->width();
         if (width <= 0)
@@ -66,9 +67,7 @@ public:
         const bool completed = state == OnboardingStepState::completed;
         const bool failed = state == OnboardingStepState::failed;
         m_current = current;
-        auto *line = new QHBoxLayout(this);
-        line->setContentsMargins(10, 6, 12, 6);
-        line->setSpacing(8);
+        auto *line = kit::rowLayout(this, { 10, 6, 12, 6 }, 8);
         const QColor indicator = OnboardingStepChipLook::of(current, state).indicator;
         if (state == OnboardingStepState::inProgress) {
             line->addWidget(new CircularLoader(this, 16, 2, indicator));
@@ -107,12 +106,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         const OnboardingStepChipLook look = m_look();
-        painter.setPen(QPen(look.border, 1));
-        painter.setBrush(look.fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), look.fill, look.border, height() / 2.0);
     }
 
 private:
@@ -155,9 +151,7 @@ OnboardingProgress::OnboardingProgress(QList<OnboardingStep> steps, OnboardingSt
     , m_tweens(new KeyedTweens(this))
 {
     setObjectName(QStringLiteral("onboardingProgress"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     auto *top = new QHBoxLayout;
     top->addWidget(onboardingtext::colored(
                        QStringLiteral("Setup Progress"), [] { return AppTheme::txtPrimary(); }, 14, 600, this),

@@ -4,6 +4,8 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QBoxLayout>
@@ -32,8 +34,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         const QRectF track(rect());
         const qreal radius = track.height() / 2;
@@ -73,14 +74,11 @@ OnboardingProgressStrip::OnboardingProgressStrip(OnboardingProgressParams params
 {
     setObjectName(QStringLiteral("onboardingProgressStrip"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
 
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("onboardingProgressBody"));
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(24, 12, 24, 12);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(m_body, { 24, 12, 24, 12 }, 8);
 
     auto *hello = new ElegantLabel(greeting(m_params.userName));
     hello->setObjectName(QStringLiteral("onboardingProgressGreeting"));
@@ -99,9 +97,8 @@ OnboardingProgressStrip::OnboardingProgressStrip(OnboardingProgressParams params
 
     auto *labels = new QHBoxLayout;
     labels->setContentsMargins(0, 4, 0, 0);
-    auto *label = new ElegantLabel(QStringLiteral("Setup progress"));
-    label->setStyle(AppTheme::textStyle(TextRole::LabelMedium));
-    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *label = new ElegantLabel(QStringLiteral("Setup progress"), AppTheme::textStyle(TextRole::LabelMedium),
+        [] { return AppTheme::txtSecondary(); });
     label->setWordWrap(false);
     labels->addWidget(label);
     labels->addStretch(1);

@@ -4,8 +4,11 @@
 #include "services/http/dio_client.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/shimmer_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -98,11 +101,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::bdrMedium(), 1));
-        painter.setBrush(fill ? fill() : AppTheme::bgSecondary());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        SmoothPainter painter(this);
+        paintOutlinedRoundedRect(
+            painter, QRectF(rect()), fill ? fill() : AppTheme::bgSecondary(), AppTheme::bdrMedium(), 10);
     }
 };
 
@@ -387,9 +388,7 @@ QWidget *OnboardingQACard::buildLoading()
 {
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("qaLoading"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(body, { 0, 0, 0, 0 }, 10);
     column->addWidget(
         onboardingtext::muted(QStringLiteral("Looking you up first. This takes about twenty seconds."), body, 13));
     column->addWidget(new ShimmerLoader(ShimmerLoader::fill, 16, 6, ShimmerShape::Rectangle, std::nullopt, body));
@@ -407,9 +406,7 @@ QWidget *OnboardingQACard::buildError()
 {
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("qaError"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(body, { 0, 0, 0, 0 }, 10);
     column->addWidget(onboardingtext::error(m_error.value_or(QStringLiteral("Something went wrong")), body));
     auto *retry = new PrimaryButton(
         QStringLiteral("Retry"), [this] { this->retry(); }, body);
@@ -422,9 +419,7 @@ QWidget *OnboardingQACard::buildDone()
 {
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("qaDone"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(body, { 0, 0, 0, 0 }, 10);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new OnboardingGlyph(
@@ -459,23 +454,18 @@ QWidget *OnboardingQACard::buildConnect(const QString &provider)
 {
     auto *card = new QWidget(this);
     card->setObjectName(QStringLiteral("qaConnect"));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(card, { 0, 0, 0, 0 }, 8);
     const std::optional<OAuthProviderMeta> meta = providerMeta(provider);
     if (!meta) {
         auto *box = new BorderedBox(card);
         box->fill = [] { return AppTheme::errorBg(); };
-        auto *inner = new QVBoxLayout(box);
-        inner->setContentsMargins(12, 10, 12, 10);
+        auto *inner = kit::columnLayout(box, { 12, 10, 12, 10 });
         inner->addWidget(onboardingtext::error(QStringLiteral("Unsupported provider: ") + provider, box));
         column->addWidget(box);
         return card;
     }
     auto *row = new BorderedBox(card);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(12, 10, 12, 10);
-    line->setSpacing(12);
+    auto *line = kit::rowLayout(row, { 12, 10, 12, 10 }, 12);
     auto *tile = new OnboardingGlyph(
         0, [] { return QColor(Qt::white); }, 18, row);
     tile->setSvgAsset(meta->icon);
@@ -515,9 +505,7 @@ QWidget *OnboardingQACard::buildQuestion()
 {
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("qaQuestion"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(body, { 0, 0, 0, 0 }, 12);
     const QANextResponse &question = *m_response;
     auto *title = onboardingtext::heading(question.question.value_or(QString()), body, 16);
     title->setObjectName(QStringLiteral("qaQuestionText"));
@@ -565,9 +553,7 @@ QWidget *OnboardingQACard::buildQuestion()
         column->addWidget(m_tellMeButton, 0, Qt::AlignLeft);
         auto *box = new BorderedBox(body);
         m_tellMeBox = box;
-        auto *inner = new QVBoxLayout(box);
-        inner->setContentsMargins(10, 10, 10, 10);
-        inner->setSpacing(8);
+        auto *inner = kit::columnLayout(box, { 10, 10, 10, 10 }, 8);
         m_tellMeText = new QPlainTextEdit(box);
         m_tellMeText->setObjectName(QStringLiteral("qaTellMeText"));
         m_tellMeText->setPlaceholderText(QStringLiteral("Share more in your own words…"));

@@ -2,9 +2,11 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
 #include "theme/ui/shimmer_loader.h"
 #include "theme/ui/skeletons.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -31,8 +33,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         BoxPainter::paint(p, QRectF(rect()), AppTheme::cleanCardDecorationThemed());
     }
 };
@@ -40,10 +41,7 @@ protected:
 // An icon square beside a title and a subtitle line.
 QWidget *iconWithLines(qreal icon, qreal titleHeight, QWidget *trailing = nullptr)
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [row, layout] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 12);
     layout->addWidget(block(icon, icon, 8), 0, Qt::AlignTop);
     auto *lines = new SkeletonColumn(
         { { SkeletonBar::Width::WindowShare, 0.3, titleHeight, 8 }, { SkeletonBar::Width::WindowShare, 0.2, 12, 0 } });
@@ -55,11 +53,7 @@ QWidget *iconWithLines(qreal icon, qreal titleHeight, QWidget *trailing = nullpt
 
 QWidget *progressSkeleton()
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("onboardingSkeletonProgress"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto [box, column] = kit::columnBox(QStringLiteral("onboardingSkeletonProgress"), { 0, 0, 0, 0 }, 10);
 
     auto *labelRow = new QHBoxLayout;
     labelRow->setContentsMargins(0, 0, 0, 0);
@@ -69,11 +63,7 @@ QWidget *progressSkeleton()
     column->addLayout(labelRow);
     column->addWidget(block(ShimmerLoader::fill, 6, 3));
 
-    auto *chips = new QWidget;
-    chips->setObjectName(QStringLiteral("onboardingSkeletonChips"));
-    auto *chipRow = new QHBoxLayout(chips);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(8);
+    auto [chips, chipRow] = kit::rowBox(QStringLiteral("onboardingSkeletonChips"), { 0, 0, 0, 0 }, 8);
     for (int i = 0; i < OnboardingSkeleton::kChipCount; ++i) {
         ShimmerLoader *chip = block(OnboardingSkeleton::chipWidth(i), 30, 15);
         chip->setObjectName(QStringLiteral("onboardingSkeletonChip"));
@@ -98,9 +88,7 @@ QWidget *stepCardSkeleton()
 {
     auto *card = new SkeletonCard;
     card->setObjectName(QStringLiteral("onboardingSkeletonStepCard"));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(14);
+    auto *column = kit::columnLayout(card, { 20, 20, 20, 20 }, 14);
     column->addWidget(iconWithLines(44, 18));
     column->addWidget(new SkeletonColumn(
         { { SkeletonBar::Width::Column, 0, 14, 8 }, { SkeletonBar::Width::WindowShare, 0.7, 14, 0 } }));
@@ -130,14 +118,11 @@ OnboardingSkeleton::OnboardingSkeleton(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("onboardingSkeleton"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
 
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(content, { 24, 24, 24, 24 }, 12);
     column->addWidget(new SkeletonColumn(
         { { SkeletonBar::Width::WindowShare, 0.45, 28, 10 }, { SkeletonBar::Width::WindowShare, 0.3, 16, 0 } }));
     column->addSpacing(12);
@@ -157,14 +142,11 @@ OnboardingStepListSkeleton::OnboardingStepListSkeleton(int count, QWidget *paren
 {
     setObjectName(QStringLiteral("onboardingStepListSkeleton"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     for (int i = 0; i < m_count; ++i) {
         auto *card = new SkeletonCard;
         card->setObjectName(QStringLiteral("onboardingStepListSkeletonRow"));
-        auto *row = new QVBoxLayout(card);
-        row->setContentsMargins(16, 14, 16, 14);
+        auto *row = kit::columnLayout(card, { 16, 14, 16, 14 });
         row->addWidget(iconWithLines(40, 16, block(24, 24, 6)));
         column->addWidget(card);
     }

@@ -4,6 +4,8 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_input_field.h"
 #include "widgets/onboarding/onboarding_text.h"
@@ -56,9 +58,7 @@ OnboardingStepStatus::OnboardingStepStatus(
     , m_message(std::move(message))
 {
     setObjectName(QStringLiteral("onboardingStepStatus"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 14, 12, 14, 12 }, 10);
     auto *line = new QHBoxLayout;
     line->setSpacing(10);
     if (type == Type::processing) {
@@ -157,8 +157,7 @@ QColor OnboardingStepStatus::fill() const
 
 void OnboardingStepStatus::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     paintFilledRoundedRect(painter, QRectF(rect()), fill(), 10);
 }
 
@@ -242,9 +241,7 @@ char32_t OnboardingStepCard::stepGlyph(const std::optional<QString> &icon)
 QWidget *OnboardingStepCard::buildHeader()
 {
     auto *header = new QWidget(m_content);
-    auto *line = new QHBoxLayout(header);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
+    auto *line = kit::rowLayout(header, { 0, 0, 0, 0 }, 12);
     const OnboardingStepState state = m_inputs.stepStatus.status;
     const auto tone = [state] {
         if (state == OnboardingStepState::completed || state == OnboardingStepState::skipped)
@@ -278,9 +275,7 @@ QWidget *OnboardingStepCard::buildSubsteps()
         return nullptr;
     auto *list = new QWidget(m_content);
     list->setObjectName(QStringLiteral("substepList"));
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(4, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(list, { 4, 0, 0, 0 }, 8);
     for (const SubstepStatus &substep : substeps) {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
@@ -360,9 +355,7 @@ void OnboardingStepCard::rebuild()
     }
     m_status.clear();
     m_content = new QWidget(this);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 12);
     m_column->addWidget(m_content);
     m_content->show();
     column->addWidget(buildHeader());

@@ -6,9 +6,7 @@ namespace onboardingtext {
 
 ElegantLabel *colored(const QString &text, std::function<QColor()> color, qreal px, int weight, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { px, weight, 0, 1.4, {} });
-    label->setColorFunction(std::move(color));
+    auto *label = new ElegantLabel(text, TextStyle { px, weight, 0, 1.4, {} }, std::move(color), parent);
     label->setWordWrap(true);
     return label;
 }

@@ -2,7 +2,10 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -13,9 +16,7 @@ PamperingHookPill::PamperingHookPill(const PamperingHook &hook, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pamperingHookPill"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 10, 14, 10);
-    column->setSpacing(2);
+    auto *column = kit::columnLayout(this, { 14, 10, 14, 10 }, 2);
     auto *text = new ElegantLabel(hook.text);
     text->setObjectName(QStringLiteral("pamperingHookText"));
     text->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
@@ -33,12 +34,10 @@ PamperingHookPill::PamperingHookPill(const PamperingHook &hook, QWidget *parent)
 
 void PamperingHookPill::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QColor accent = AppTheme::accent();
-    p.setPen(QPen(AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.35 : 0.25), 1));
-    p.setBrush(AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.12 : 0.07));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.12 : 0.07),
+        AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.35 : 0.25), 14);
 }
 
 PamperingHookStrip::PamperingHookStrip(QList<PamperingHook> hooks, QWidget *parent)
@@ -46,9 +45,7 @@ PamperingHookStrip::PamperingHookStrip(QList<PamperingHook> hooks, QWidget *pare
 {
     setObjectName(QStringLiteral("pamperingHookStrip"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(8);
+    m_column = kit::columnLayout(this, { 0, 0, 0, 0 }, 8);
     setHooks(std::move(hooks));
 }
 

@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/grapheme_limit.h"
 #include "utils/json_reader.h"
@@ -116,14 +117,10 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
     if (!m_params.http)
         m_params.http = OnboardingHttp::shared();
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
 
     m_line = new QWidget(this);
-    auto *line = new QHBoxLayout(m_line);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
+    auto *line = kit::rowLayout(m_line, { 0, 0, 0, 0 }, 6);
     m_glyphShown = glyphOpacity();
     m_glyph = new RowEditGlyph([this] { return m_glyphShown; },
         [this] {
@@ -137,8 +134,7 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
     column->addWidget(m_line);
 
     auto *holder = new QWidget;
-    auto *holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 8, 0, 4);
+    auto *holderColumn = kit::columnLayout(holder, { 0, 8, 0, 4 });
     m_panel = new ElegantCard(holder);
     m_panel->setPadding(QMargins(12, 12, 12, 12));
     m_panel->setElevation(ElegantElevation::Flat);
@@ -167,12 +163,10 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
 
     // The input panel.
     auto *input = new QWidget(m_pages);
-    auto *inputColumn = new QVBoxLayout(input);
-    inputColumn->setContentsMargins(0, 0, 0, 0);
-    inputColumn->setSpacing(8);
-    auto *prompt = new ElegantLabel(QStringLiteral("What should I do differently here?"), input);
-    prompt->setStyle(AppTheme::textStyle(TextRole::BodySmall));
-    prompt->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *inputColumn = kit::columnLayout(input, { 0, 0, 0, 0 }, 8);
+    auto *prompt = new ElegantLabel(
+        QStringLiteral("What should I do differently here?"), AppTheme::textStyle(TextRole::BodySmall),
+        [] { return AppTheme::txtSecondary(); }, input);
     inputColumn->addWidget(prompt);
     auto *fieldRow = new QHBoxLayout;
     fieldRow->setSpacing(8);
@@ -210,9 +204,7 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
 
     // The difference.
     auto *diff = new QWidget(m_pages);
-    auto *diffColumn = new QVBoxLayout(diff);
-    diffColumn->setContentsMargins(0, 0, 0, 0);
-    diffColumn->setSpacing(6);
+    auto *diffColumn = kit::columnLayout(diff, { 0, 0, 0, 0 }, 6);
     // Plain text only: the lines are the service's words.
     m_before = new QLabel(diff);
     m_before->setTextFormat(Qt::PlainText);

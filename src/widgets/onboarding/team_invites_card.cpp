@@ -3,6 +3,9 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_dropdown_chip.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -29,11 +32,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::bdrMedium(), 1));
-        painter.setBrush(AppTheme::bgSecondary());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        SmoothPainter painter(this);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::bgSecondary(), AppTheme::bdrMedium(), 8);
     }
 };
 
@@ -111,9 +111,7 @@ TeamInvitesCard::Row TeamInvitesCard::makeRow()
     Row row;
     auto *box = new InviteRowBox(this);
     row.box = box;
-    auto *boxColumn = new QVBoxLayout(box);
-    boxColumn->setContentsMargins(12, 6, 8, 6);
-    boxColumn->setSpacing(4);
+    auto *boxColumn = kit::columnLayout(box, { 12, 6, 8, 6 }, 4);
     auto *line = new QHBoxLayout;
     line->setSpacing(6);
     row.email = new QLineEdit(box);

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/onboarding/keyed_tweens.h"
 
 #include <QMouseEvent>
@@ -34,8 +35,7 @@ void TickTintRow::paintEvent(QPaintEvent *)
         rest, AppTheme::withOpacity(AppTheme::accent(), 0.06), m_tweens->value(m_key, m_selected ? 1 : 0));
     if (fill.alpha() == 0)
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     paintFilledRoundedRect(painter, rect(), fill, 8);
 }
 

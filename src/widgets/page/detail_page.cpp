@@ -1,6 +1,7 @@
 #include "widgets/page/detail_page.h"
 
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/pull_to_refresh.h"
 #include "widgets/page/page_reloads.h"
@@ -32,8 +33,7 @@ void DetailPageBase::attach(ResourceBase *resource, Frame frame)
     spec.empty = m_spec.empty;
     spec.actions = m_spec.standingActions;
     m_frame = new PageFrame(spec, resource);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_frame);
     connect(resource, &ResourceBase::changed, this, &DetailPageBase::republish);
     if (m_spec.refreshCounter)

@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -73,8 +74,7 @@ FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
         return { { QStringLiteral("form"), {}, [this](QWidget *) { return buildForm(); }, {} } };
     };
     m_frame = new PageFrame(frame, m_record);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_frame);
     if (m_record)
         m_record->load();
@@ -90,11 +90,7 @@ ElegantSwitch *FormPage::fieldSwitch(const QString &key) const
 
 QWidget *FormPage::buildForm()
 {
-    auto *form = new QWidget;
-    form->setObjectName(QStringLiteral("formFields"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [form, column] = kit::columnBox(QStringLiteral("formFields"), { 0, 0, 0, 0 }, 12);
     m_bannerLabel = kit::text(TextRole::BodyMedium, {}, [] { return QColor::fromRgba(0xFFE53E3E); });
     m_bannerLabel->setObjectName(QStringLiteral("formBanner"));
     m_bannerLabel->setWordWrap(true);
@@ -157,8 +153,7 @@ QWidget *FormPage::buildForm()
         if (field.toggle) {
             const bool on = !input->text().isEmpty();
             auto *row = new QWidget;
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
+            auto *line = kit::rowLayout(row, { 0, 0, 0, 0 });
             auto *words = new QVBoxLayout;
             words->setSpacing(2);
             words->addWidget(kit::text(TextRole::LabelLarge, field.toggle->title, {}, 600));
@@ -321,10 +316,7 @@ void FormPage::addChoice(QVBoxLayout *column, const FormPageChoice &choice)
 
 QWidget *FormPage::choiceRows(const FormPageChoice &choice, int chosen, QPointer<ElegantLabel> helper)
 {
-    auto *box = new QWidget;
-    auto *list = new QVBoxLayout(box);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(8);
+    auto [box, list] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
     // The chosen option's place, shared by the rows' colours; a tap redraws
     // the rows in place (the tapped card stays the one under the pointer).
     auto current = std::make_shared<int>(chosen);

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "theme/ui/pagination/pagination_footer.h"
@@ -35,10 +36,7 @@ QCoro::Task<void> nothingToWait()
 
 QWidget *skeletonRows(int count, const std::function<QWidget *()> &row)
 {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     for (int i = 0; i < count; ++i)
         layout->addWidget(row ? row() : new ShimmerListItem);
     return column;
@@ -59,9 +57,7 @@ class TableLine : public QWidget
 public:
     TableLine(const ListTable &table, const QList<QWidget *> &cells, QWidget *trailing)
     {
-        auto *line = new QHBoxLayout(this);
-        line->setContentsMargins(12, 10, 12, 10);
-        line->setSpacing(12);
+        auto *line = kit::rowLayout(this, { 12, 10, 12, 10 }, 12);
         for (qsizetype i = 0; i < table.columns.size(); ++i) {
             QWidget *cell = cells.value(i);
             if (!cell)
@@ -74,8 +70,7 @@ public:
             auto *end = new QWidget;
             end->setObjectName(QStringLiteral("listTableTrailing"));
             end->setFixedWidth(table.trailingWidth);
-            auto *endLine = new QHBoxLayout(end);
-            endLine->setContentsMargins(0, 0, 0, 0);
+            auto *endLine = kit::rowLayout(end, { 0, 0, 0, 0 });
             endLine->addStretch(1);
             if (trailing)
                 endLine->addWidget(trailing);
@@ -130,8 +125,7 @@ public:
         , m_state(state)
     {
         setObjectName(QStringLiteral("listRow:") + m_id);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
         if (row)
             layout->addWidget(row);
         setCursor(Qt::PointingHandCursor);
@@ -216,10 +210,7 @@ ListPageBase::~ListPageBase() = default;
 void ListPageBase::attach(PagedResourceBase *resource)
 {
     m_resource = resource;
-    auto *header = new QWidget;
-    auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [header, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     if (m_spec.intro)
         column->addWidget(m_spec.intro);
     if (!m_spec.searchHint.isEmpty()) {
@@ -300,17 +291,14 @@ void ListPageBase::attach(PagedResourceBase *resource)
     frame.scrollable = true;
     resource->setNumbered(m_spec.numberedPages);
     m_frame = new PageFrame(frame, resource);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     layout->addWidget(m_frame, 1);
     if (m_spec.numberedPages) {
         // Outside the frame, so it stays under a failed page too and the
         // user can still pick another page.
         m_footerHolder = new QWidget;
         m_footerHolder->setObjectName(QStringLiteral("listPageFooter"));
-        auto *footerLayout = new QHBoxLayout(m_footerHolder);
-        footerLayout->setContentsMargins(0, 0, 0, 0);
+        kit::rowLayout(m_footerHolder, { 0, 0, 0, 0 });
         m_footerHolder->hide();
         layout->addWidget(m_footerHolder);
         connect(resource, &ResourceBase::changed, this, &ListPageBase::followPages);

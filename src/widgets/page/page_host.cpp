@@ -1,6 +1,7 @@
 #include "widgets/page/page_host.h"
 
 #include "services/navigator.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/page/page_context.h"
 
 #include <QVBoxLayout>
@@ -27,8 +28,7 @@ std::function<void()> backPops(const PageContext &context, QString fallback)
 
 void fill(QWidget *page, QWidget *child)
 {
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(page, { 0, 0, 0, 0 });
     layout->addWidget(child);
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/page/sections_page.h"
 
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/resource_state_rows.h"
 #include "utils/detached_task.h"
@@ -30,8 +31,7 @@ SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *paren
     frame.chrome = m_spec.chrome;
     frame.content = [this] { return content(); };
     m_frame = new PageFrame(frame, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_frame);
     if (m_spec.refreshCounter)
         reloadWhenCounterMoves(this, m_context.refreshBus, m_spec.refreshCounter, [this] { reload(); });

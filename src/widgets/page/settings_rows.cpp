@@ -4,6 +4,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "widgets/page/form_page.h"
@@ -23,8 +24,7 @@ FormPage *settingsRowsPage(
     spec.maxWidth = maxWidth;
     spec.extra = [build = std::move(build)](const QJsonObject &) { return build(); };
     auto *form = new FormPage(context, std::move(spec), owner);
-    auto *layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(owner, { 0, 0, 0, 0 });
     layout->addWidget(form);
     return form;
 }
@@ -35,9 +35,7 @@ SettingsToggleRow::SettingsToggleRow(const PageContext &context, SettingsToggle 
     , m_toggle(std::move(toggle))
 {
     setObjectName(QStringLiteral("settingsToggle:") + m_toggle.key);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(12);
+    auto *row = kit::rowLayout(this, { 0, 4, 0, 4 }, 12);
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);

@@ -3,8 +3,11 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QHBoxLayout>
@@ -28,14 +31,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         const qreal gap = 6;
         const qreal width = (this->width() - gap * (m_total - 1)) / std::max(1, m_total);
         for (int i = 0; i < m_total; ++i) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(i <= m_done ? AppTheme::accent() : AppTheme::bdrHairline());
-            painter.drawRoundedRect(QRectF(i * (width + gap), 0, width, height()), 3, 3);
+            paintFilledRoundedRect(painter, QRectF(i * (width + gap), 0, width, height()),
+                i <= m_done ? AppTheme::accent() : AppTheme::bdrHairline(), 3);
         }
     }
 
@@ -78,8 +79,7 @@ WizardFlow::WizardFlow(const PageContext &context, Spec spec, QWidget *parent)
         };
     };
     m_frame = new PageFrame(frame, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_frame);
     refreshButtons();
 }
@@ -99,8 +99,7 @@ QWidget *WizardFlow::progress() const
 QWidget *WizardFlow::buttons()
 {
     auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::rowLayout(row, { 0, 0, 0, 0 });
     if (m_index > 0 || m_spec.backOnFirstStep) {
         auto *backButton = new TextActionButton(QStringLiteral("Back"), [this] { back(); });
         backButton->setObjectName(QStringLiteral("wizardBack"));

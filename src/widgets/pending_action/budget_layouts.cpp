@@ -5,6 +5,7 @@
 #include "services/pending_actions/review_values.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/pending_action/reply_layouts.h"
 #include "widgets/pending_action/review_blocks.h"
 
@@ -37,11 +38,7 @@ QWidget *chip(const Change &change, const char *name)
 
 QWidget *shiftRow(const QString &label, const QString &currency, double current, double proposed)
 {
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("shiftRow"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 4, 0, 4);
-    layout->setSpacing(10);
+    auto [row, layout] = kit::rowBox(QStringLiteral("shiftRow"), { 0, 4, 0, 4 }, 10);
     ElegantLabel *name = text(label, false, 600, 13);
     name->setMaxLines(1);
     layout->addWidget(name, 3);

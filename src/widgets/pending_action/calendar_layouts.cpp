@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/pending_action/reply_layouts.h"
 #include "widgets/pending_action/review_blocks.h"
 
@@ -93,8 +94,7 @@ Suggestion suggestion(const QString &word)
 QWidget *leftAligned(QWidget *child)
 {
     auto *host = new QWidget;
-    auto *row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::rowLayout(host, { 0, 0, 0, 0 });
     row->addWidget(child);
     row->addStretch(1);
     return host;
@@ -126,10 +126,7 @@ QWidget *reasoningCard(const QJsonObject &payload, const QString &fallback)
 
 QWidget *supporterCard()
 {
-    auto *inner = new QWidget;
-    auto *row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto [inner, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 10);
     ElegantLabel *icon = text(QStringLiteral("ℹ"), false, 600, 16);
     icon->setWordWrap(false);
     icon->setColorFunction(&AppTheme::infoClr);
@@ -170,8 +167,7 @@ QWidget *buttonRow(const PendingReviewController &review, const QList<Button> &b
         flow->addWidget(button);
     }
     auto *host = new QWidget;
-    auto *row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::rowLayout(host, { 0, 0, 0, 0 });
     row->addStretch(1);
     row->addWidget(inner);
     return new CleanContainer(host);
@@ -195,10 +191,7 @@ QString status(const PendingReviewController &review)
 
 QWidget *conflictRow(const ConflictEvent &event, bool highlighted, const QString &chip, ElegantTone tone)
 {
-    auto *inner = new QWidget;
-    auto *c = new QVBoxLayout(inner);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(6);
+    auto [inner, c] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 6);
     auto *top = new QHBoxLayout;
     top->addWidget(new ElegantToneChip(chip, tone));
     if (highlighted) {

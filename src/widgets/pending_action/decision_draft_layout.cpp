@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "utils/json_rules.h"
 #include "utils/path_segment.h"
@@ -133,8 +134,7 @@ QWidget *optionsPhase(const PendingReviewController &review, const ReviewLayoutA
             QStringLiteral("Decline"), review.busy() ? std::function<void()> {} : actions.declineDecision);
         decline->setObjectName(QStringLiteral("declineButton"));
         declineRow = new QWidget;
-        auto *row = new QHBoxLayout(declineRow);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto *row = kit::rowLayout(declineRow, { 0, 0, 0, 0 });
         row->addStretch(1);
         row->addWidget(decline);
     }
@@ -209,9 +209,7 @@ QWidget *draftedPhase(const PendingReviewController &review, const ReviewLayoutA
     if (interactive) {
         const bool idle = !review.busy();
         actionRow = new QWidget;
-        auto *row = new QHBoxLayout(actionRow);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(actionRow, { 0, 0, 0, 0 }, 8);
         row->addStretch(1);
         auto *decline = new TextActionButton(
             QStringLiteral("Decline"), idle ? actions.declineDecision : std::function<void()> {});

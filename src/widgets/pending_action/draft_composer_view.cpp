@@ -1,5 +1,6 @@
 #include "widgets/pending_action/draft_composer_view.h"
 
+#include "theme/ui/laid_box.h"
 #include "widgets/composer/composer.h"
 #include "widgets/composer/composer_field.h"
 
@@ -28,8 +29,7 @@ DraftComposer::DraftComposer(QWidget *parent)
     , m_composer(new Composer)
 {
     setObjectName(QStringLiteral("draftComposer"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 0, 12, 8);
+    auto *column = kit::columnLayout(this, { 12, 0, 12, 8 });
     column->addWidget(m_composer);
     m_composer->field()->installEventFilter(this);
     m_composer->setOnSend([this](const QString &text, const std::optional<QList<Attachment>> &) {

@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/pending_action/reply_layouts.h"
 #include "widgets/pending_action/review_blocks.h"
 
@@ -134,10 +135,7 @@ QWidget *buildEmailReplyContent(const PendingReviewController &review, const Rev
     if (review.processed()) {
         closing = alreadyProcessedCard(status);
     } else {
-        auto *row = new QWidget;
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(12);
+        auto [row, layout] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 12);
         layout->addStretch(1);
         auto *skip = new CleanButton(
             QStringLiteral("Skip"), CleanButtonVariant::Outline, busy ? std::function<void()> {} : actions.decline);

@@ -12,6 +12,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/lazy_widget_list.h"
 #include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/tinted_svg_view.h"
@@ -64,9 +65,8 @@ QString glyphFor(pendingcards::CardIcon icon)
 
 ElegantLabel *label(const QString &text, std::function<QColor()> color, qreal px = 14, int weight = 400)
 {
-    auto *l = new ElegantLabel(text);
-    l->setStyle(AppTheme::textStyle(TextRole::BodyMedium).withSize(px).withWeight(weight));
-    l->setColorFunction(std::move(color));
+    auto *l = new ElegantLabel(
+        text, AppTheme::textStyle(TextRole::BodyMedium).withSize(px).withWeight(weight), std::move(color));
     l->setWordWrap(true);
     return l;
 }
@@ -173,13 +173,10 @@ PendingActionReviewList::PendingActionReviewList(DioClient &http, Params params,
     m_controller->setConfirm(
         [self](ReviewListController::ConfirmRequest request) { return askConfirm(self.data(), std::move(request)); });
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     m_content = new QWidget;
     outer->addWidget(m_content);
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(8);
+    m_column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 8);
 
     auto *top = new QHBoxLayout;
     top->addStretch(1);
@@ -369,8 +366,7 @@ QWidget *PendingActionReviewList::rowButtons(const QJsonObject &item, bool broad
     const PendingActionRowAction inFlight = m_controller->rowAction(id);
     const bool idle = !id.isEmpty() && inFlight == PendingActionRowAction::None;
     auto *host = new QWidget;
-    auto *row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::rowLayout(host, { 0, 0, 0, 0 });
     row->addStretch(1);
     auto *decline = new CleanButton(QStringLiteral("Decline"), CleanButtonVariant::Outline,
         idle ? std::function<void()>([this, id, broadcast] {
@@ -553,9 +549,7 @@ QWidget *PendingActionReviewList::buildThreadedRow(const QJsonObject &item, int 
         index % 2 == 1 ? AppTheme::withOpacity(AppTheme::txtPrimary(), 0.03) : QColor(Qt::transparent));
     surface->setObjectName(QStringLiteral("threadedRow"));
     surface->setProperty(kActionId, id);
-    auto *row = new QHBoxLayout(surface);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(10);
+    auto *row = kit::rowLayout(surface, { 8, 8, 8, 8 }, 10);
     if (m_controller->selectionMode() && reviewlist::approvableFromList(item))
         row->addWidget(selectionMark(m_controller->isSelected(id)), 0, Qt::AlignTop);
 

@@ -9,6 +9,9 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/preview_image_loader.h"
 #include "widgets/pending_action/reply_layouts.h"
@@ -34,11 +37,8 @@ QPixmap roundedTile(const QImage &source, bool playMark)
 {
     QImage tile(kTile, kTile, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
-    QPainter painter(&tile);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, kTile, kTile), 8, 8);
-    painter.setClipPath(clip);
+    SmoothPainter painter(&tile);
+    painter.setClipPath(roundedRectPath(QRectF(0, 0, kTile, kTile), 8));
     if (!source.isNull()) {
         // The loader only shrinks a picture to cover the tile: a smaller one
         // is grown here. Either way the middle is kept.
@@ -94,10 +94,7 @@ QWidget *mediaTile(const QString &pictureAddress, const QString &placeholderGlyp
 
 QWidget *tileStrip(const QList<QWidget *> &tiles)
 {
-    auto *strip = new QWidget;
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto [strip, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 8);
     for (QWidget *t : tiles)
         row->addWidget(t);
     row->addStretch(1);
@@ -113,10 +110,7 @@ QWidget *tileStrip(const QList<QWidget *> &tiles)
 QWidget *platformChip(const QString &platform, const QString &name)
 {
     const QColor colour = postPlatformColor(platform);
-    auto *inner = new QWidget;
-    auto *row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto [inner, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 6);
     row->addWidget(platformGlyph(platform, colour, 16));
     ElegantLabel *label = text(name, false, 600, 13);
     label->setWordWrap(false);
@@ -129,8 +123,7 @@ QWidget *platformChip(const QString &platform, const QString &name)
     tint.setAlphaF(0.12);
     chip->setBackgroundColor(tint);
     auto *host = new QWidget;
-    auto *line = new QHBoxLayout(host);
-    line->setContentsMargins(0, 0, 0, 0);
+    auto *line = kit::rowLayout(host, { 0, 0, 0, 0 });
     line->addWidget(chip);
     line->addStretch(1);
     return host;
@@ -227,10 +220,7 @@ CleanButton *helperButton(const QString &label, const char *name, std::function<
 QWidget *decisionPair(const QString &primary, const char *primaryName, bool busy, std::function<void()> onDecline,
     std::function<void()> onPrimary)
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [row, layout] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 12);
     layout->addStretch(1);
     auto *decline = new CleanButton(
         QStringLiteral("Decline"), CleanButtonVariant::Outline, busy ? std::function<void()> {} : std::move(onDecline));

@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/pending_action/reply_layouts.h"
 #include "widgets/pending_action/review_blocks.h"
 
@@ -85,8 +86,7 @@ QWidget *buildRecipientsContent(const PendingReviewController &review, const Rev
         pendingaction::field(record, QStringLiteral("status"))));
     if (!pendingaction::field(record, QStringLiteral("strategyId")).isEmpty()) {
         auto *chipRow = new QWidget;
-        auto *line = new QHBoxLayout(chipRow);
-        line->setContentsMargins(0, 0, 0, 0);
+        auto *line = kit::rowLayout(chipRow, { 0, 0, 0, 0 });
         line->addWidget(new ElegantToneChip(QStringLiteral("From a strategy"), ElegantTone::Neutral));
         line->addStretch(1);
         blocks.append(chipRow);

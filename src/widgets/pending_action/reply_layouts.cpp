@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/iso8601.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/pending_action/review_blocks.h"
@@ -63,10 +64,7 @@ QWidget *conversationRow(const QJsonObject &entry)
     if (body.isEmpty())
         return nullptr;
     const bool ours = pendingaction::field(entry, QStringLiteral("direction")).toUpper() == QLatin1String("OUTBOUND");
-    auto *block = new QWidget;
-    auto *layout = new QVBoxLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto [block, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 2);
     auto *top = new QHBoxLayout;
     ElegantLabel *who = text(ours ? QStringLiteral("You") : QStringLiteral("Them"), !ours, 700, 12);
     if (ours)
@@ -91,10 +89,7 @@ QWidget *conversationContext(const QJsonValue &window, const QString &preview)
         }
     }
     if (!rows.isEmpty()) {
-        auto *host = new QWidget;
-        auto *layout = new QVBoxLayout(host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(10);
+        auto [host, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 10);
         for (QWidget *row : rows)
             layout->addWidget(row);
         return host;
@@ -157,10 +152,7 @@ QString commentAuthorLine(const QString &name, const QString &handle)
 QWidget *parentPostRow(const QString &postText, const QString &address)
 {
     if (!postText.isEmpty()) {
-        auto *host = new QWidget;
-        auto *layout = new QVBoxLayout(host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(4);
+        auto [host, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 4);
         layout->addWidget(text(QStringLiteral("On the post"), true, 600, 12));
         layout->addWidget(text(postText, true));
         return host;
@@ -302,8 +294,7 @@ QWidget *buildDmReplyContent(const PendingReviewController &review, const Review
         ElegantCard *box = card();
         box->contentLayout()->addWidget(heading(QStringLiteral("Pick a template")));
         auto *notice = new QWidget;
-        auto *row = new QHBoxLayout(notice);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto *row = kit::rowLayout(notice, { 0, 0, 0, 0 });
         row->addWidget(
             text(QStringLiteral("Outside the 24-hour reply window. Pick an approved WhatsApp template to use.")), 1);
         row->addWidget(new CleanButton(QStringLiteral("Choose"), CleanButtonVariant::Outline));

@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QHBoxLayout>
@@ -92,10 +93,7 @@ QWidget *alreadyProcessedCard(const QString &status)
 
 QWidget *draftMessageBlock(const QString &value)
 {
-    auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto [block, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 6);
     column->addWidget(text(QStringLiteral("What I'd send"), true, 600, 12));
     column->addWidget(tintedBox(value));
     return block;
@@ -103,10 +101,7 @@ QWidget *draftMessageBlock(const QString &value)
 
 QWidget *approveRejectRow(const ApproveRow &spec)
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [row, layout] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 12);
     const bool idle = !spec.busy;
     auto *decline = new CleanButton(
         QStringLiteral("Decline"), CleanButtonVariant::Outline, idle ? spec.onDecline : std::function<void()> {});
@@ -123,10 +118,7 @@ QWidget *approveRejectRow(const ApproveRow &spec)
 
 QWidget *column(const QList<QWidget *> &children)
 {
-    auto *host = new QWidget;
-    auto *layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    auto [host, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 16);
     for (QWidget *child : children) {
         if (child)
             layout->addWidget(child);
@@ -144,10 +136,7 @@ ElegantCard *card()
 
 QWidget *keyValue(const QString &label, const QString &value)
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [row, layout] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 12);
     ElegantLabel *key = text(label, true, 500, 13);
     key->setFixedWidth(110);
     layout->addWidget(key, 0, Qt::AlignTop);

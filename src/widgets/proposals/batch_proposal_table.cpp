@@ -4,6 +4,8 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QBoxLayout>
@@ -251,16 +253,12 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         {
-            QPainter p(viewport());
-            p.setRenderHint(QPainter::Antialiasing);
+            SmoothPainter p(viewport());
             paintFilledRoundedRect(p, QRectF(viewport()->rect()), AppTheme::bgCard(), kRadius);
         }
         QListView::paintEvent(event);
-        QPainter p(viewport());
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::bdrNeutral(), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+        SmoothPainter p(viewport());
+        paintOutlinedRoundedRect(p, QRectF(viewport()->rect()), Qt::NoBrush, AppTheme::bdrNeutral(), kRadius);
     }
 };
 
@@ -329,9 +327,7 @@ BatchProposalTable::BatchProposalTable(const QString &title, QList<BatchProposal
     , m_view(new RoundedListView(this))
 {
     setObjectName(QStringLiteral("batchProposalTable"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     m_title->setStyle(TextStyle { 15, 500, 0.1, 1.4, {} });
     m_title->setColorFunction([] { return AppTheme::txtPrimary(); });
     column->addWidget(m_title);
@@ -432,8 +428,7 @@ BatchProposalApproval::BatchProposalApproval(
     , m_table(new BatchProposalTable(title, std::move(rows), this))
     , m_entries(std::move(entries))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_table);
 }
 

@@ -6,6 +6,9 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/hitl_interrupt_card.h"
@@ -33,12 +36,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QColor info = toneColor(ElegantTone::Info);
-        p.setPen(QPen(AppTheme::withOpacity(info, 0.35), 1));
-        p.setBrush(AppTheme::withOpacity(info, m_hovered && isActionable() ? 0.14 : 0.08));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutlinedRoundedRect(p, QRectF(rect()),
+            AppTheme::withOpacity(info, m_hovered && isActionable() ? 0.14 : 0.08), AppTheme::withOpacity(info, 0.35),
+            8);
     }
 };
 
@@ -70,9 +72,7 @@ ConnectionPrerequisiteCard::ConnectionPrerequisiteCard(
 
     m_button = new ConnectBox(card);
     m_button->setObjectName(QStringLiteral("connectButton"));
-    auto *row = new QHBoxLayout(m_button);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(10);
+    auto *row = kit::rowLayout(m_button, { 12, 8, 12, 8 }, 10);
     m_spinner = new CircularLoader(m_button, 16, 2, toneColor(ElegantTone::Info));
     row->addWidget(m_spinner);
     m_buttonLabel = new ElegantLabel(QString(), m_button);
@@ -88,9 +88,7 @@ ConnectionPrerequisiteCard::ConnectionPrerequisiteCard(
     column->addWidget(m_explanation);
 
     m_why = new QWidget(card);
-    auto *why = new QVBoxLayout(m_why);
-    why->setContentsMargins(0, 0, 0, 0);
-    why->setSpacing(4);
+    auto *why = kit::columnLayout(m_why, { 0, 0, 0, 0 }, 4);
     why->addWidget(makeElegantSectionLabel(QStringLiteral("Why"), m_why));
     why->addWidget(prerequisites::secondaryText(m_reason, m_why));
     m_why->setVisible(!m_reason.isEmpty());

@@ -1,5 +1,6 @@
 #include "widgets/proposals/goal_proposal_card.h"
 
+#include "theme/ui/laid_box.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -45,9 +46,7 @@ QString horizonDateText(const std::optional<GoalHorizonDate> &date, const QDateT
 QWidget *column(QWidget *parent, std::initializer_list<QWidget *> children)
 {
     auto *block = new QWidget(parent);
-    auto *layout = new QVBoxLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = kit::columnLayout(block, { 0, 0, 0, 0 }, 8);
     for (QWidget *child : children)
         layout->addWidget(child);
     return block;
@@ -86,9 +85,7 @@ GoalProposalCard::GoalProposalCard(
 {
     setObjectName(QStringLiteral("goalProposalCard"));
     auto *metricRow = new QWidget(this);
-    auto *rowLayout = new QHBoxLayout(metricRow);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(8);
+    auto *rowLayout = kit::rowLayout(metricRow, { 0, 0, 0, 0 }, 8);
     rowLayout->addWidget(m_metricName, 1);
     m_unit->setFixedWidth(110);
     rowLayout->addWidget(m_unit);

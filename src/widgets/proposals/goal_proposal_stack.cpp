@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/json_reader.h"
 #include "widgets/proposals/goal_proposal_card.h"
 
@@ -13,9 +14,7 @@ GoalProposalStack::GoalProposalStack(const QJsonValue &payload, std::function<QD
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("goalProposalStack"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 12);
     const QJsonArray entries = payload.isArray() ? payload.toArray() : QJsonArray { payload };
     for (const QJsonValue &entry : entries) {
         if (!entry.isObject())

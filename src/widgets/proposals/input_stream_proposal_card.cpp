@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -37,9 +38,8 @@ const ProviderTexts kProviderTexts[] = {
 
 ElegantLabel *quietLine(QWidget *parent)
 {
-    auto *label = new ElegantLabel(QString(), parent);
-    label->setStyle(TextStyle { 13, 400, 0.1, 1.4, {} });
-    label->setColorFunction([] { return AppTheme::txtTertiary(); });
+    auto *label = new ElegantLabel(
+        QString(), TextStyle { 13, 400, 0.1, 1.4, {} }, [] { return AppTheme::txtTertiary(); }, parent);
     return label;
 }
 
@@ -86,9 +86,7 @@ InputStreamProposalCard::InputStreamProposalCard(InputStreamProposal proposal, Q
     , m_subject(quietLine(this))
 {
     setObjectName(QStringLiteral("inputStreamProposalCard"));
-    auto *sourceRow = new QHBoxLayout(m_sourceRead);
-    sourceRow->setContentsMargins(0, 0, 0, 0);
-    sourceRow->setSpacing(8);
+    auto *sourceRow = kit::rowLayout(m_sourceRead, { 0, 0, 0, 0 }, 8);
     sourceRow->addWidget(
         new ElegantToneChip(providerChipLabel(m_proposal.spec.provider), ElegantTone::Neutral, false, m_sourceRead), 0,
         Qt::AlignVCenter);

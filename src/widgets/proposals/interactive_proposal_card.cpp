@@ -3,6 +3,8 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -30,8 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::accent(), 1.5);
     }
 };
@@ -61,18 +62,14 @@ InteractiveProposalCard::InteractiveProposalCard(QWidget *parent)
     m_heading->setStyle(TextStyle { 15, 600, 0.1, 1.4, {} });
     m_heading->setColorFunction([] { return AppTheme::txtPrimary(); });
 
-    auto *heroColumn = new QVBoxLayout(m_hero);
-    heroColumn->setContentsMargins(0, 0, 0, 0);
-    heroColumn->setSpacing(6);
+    auto *heroColumn = kit::columnLayout(m_hero, { 0, 0, 0, 0 }, 6);
     m_heroTitle->setObjectName(QStringLiteral("proposalHeroTitle"));
     m_heroTitle->setStyle(TextStyle { 22, 600, 0, 1.3, {} });
     m_heroTitle->setColorFunction([] { return AppTheme::txtPrimary(); });
     heroColumn->addWidget(m_heroTitle);
     heroColumn->addWidget(new AccentBar(m_hero));
 
-    auto *heardColumn = new QVBoxLayout(m_heard);
-    heardColumn->setContentsMargins(0, 0, 0, 0);
-    heardColumn->setSpacing(4);
+    auto *heardColumn = kit::columnLayout(m_heard, { 0, 0, 0, 0 }, 4);
     heardColumn->addWidget(makeElegantSectionLabel(QStringLiteral("We heard you say"), m_heard));
     m_heardText->setObjectName(QStringLiteral("proposalHeardText"));
     m_heardText->setStyle(TextStyle { 14, 400, 0.1, 1.45, {} });

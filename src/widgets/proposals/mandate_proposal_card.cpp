@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -25,9 +26,7 @@ QWidget *extendBadge(const QString &sentence, const QStringList &addedKeys, QWid
 {
     auto *badge = new QWidget(parent);
     badge->setObjectName(QStringLiteral("extendBadge"));
-    auto *column = new QVBoxLayout(badge);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(badge, { 0, 0, 0, 0 }, 8);
     column->addWidget(new NoticeLine(toneColor(ElegantTone::Info), sentence, badge));
     if (!addedKeys.isEmpty()) {
         auto *chips = new ToneChipStrip(QString(), badge);

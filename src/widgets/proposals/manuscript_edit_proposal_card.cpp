@@ -5,7 +5,9 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -39,9 +41,7 @@ public:
         , m_preview(preview)
     {
         setObjectName(QStringLiteral("changeLine"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(4, 6, 4, 6);
-        row->setSpacing(10);
+        auto *row = kit::rowLayout(this, { 4, 6, 4, 6 }, 10);
         auto *glyph = new ElegantLabel(operationMark(change.operation), this);
         glyph->setFixedSize(22, 22);
         glyph->setAlignment(Qt::AlignCenter);
@@ -49,9 +49,8 @@ public:
         glyph->setColorFunction([] { return AppTheme::txtSecondary(); });
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(glyph, 0, Qt::AlignTop);
-        auto *summary = new ElegantLabel(change.summary, this);
-        summary->setStyle(TextStyle { 14, 400, 0.1, 1.45, {} });
-        summary->setColorFunction([] { return AppTheme::txtPrimary(); });
+        auto *summary = new ElegantLabel(
+            change.summary, TextStyle { 14, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtPrimary(); }, this);
         summary->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(summary, 1);
         if (preview) {
@@ -72,8 +71,7 @@ protected:
     {
         if (!m_preview || !(m_hovered || m_pressed))
             return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.04), 8);
     }
 
@@ -91,9 +89,7 @@ ManuscriptEditProposalCard::ManuscriptEditProposalCard(ManuscriptEditProposalPay
 {
     setObjectName(QStringLiteral("manuscriptEditProposalCard"));
     editToggle()->hide();
-    auto *column = new QVBoxLayout(m_list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto *column = kit::columnLayout(m_list, { 0, 0, 0, 0 }, 4);
     for (qsizetype i = 0; i < m_payload.changes.size(); ++i) {
         const ManuscriptChangeV1 &change = m_payload.changes[i];
         if (i > 0)
@@ -106,8 +102,7 @@ ManuscriptEditProposalCard::ManuscriptEditProposalCard(ManuscriptEditProposalPay
             const int index = int(i);
             line->setOnPressed([this, index] { toggleChange(index); });
             box = new FilledBox([] { return AppTheme::bgSecondary(); }, 8, m_list);
-            auto *inner = new QVBoxLayout(box);
-            inner->setContentsMargins(12, 8, 12, 8);
+            auto *inner = kit::columnLayout(box, { 12, 8, 12, 8 });
             // Markdown from the assistant: the view reads no raw HTML and
             // loads nothing from outside.
             auto *markdown = new UnifiedMarkdownWidget(MarkdownWidgetVariant::Compact, box);

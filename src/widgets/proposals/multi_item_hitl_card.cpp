@@ -9,7 +9,9 @@
 #include "theme/ui/elegant/elegant_accordion.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
@@ -33,10 +35,7 @@ const QStringList kPillLabels { QStringLiteral("Approve"), QStringLiteral("Decli
 
 ElegantLabel *line(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 
 QString textOf(const QJsonValue &value)
@@ -58,8 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
         if (!AppTheme::isDark()) {
             p.setPen(Qt::NoPen);
@@ -134,8 +132,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(m_border ? QPen(m_border(), 1) : QPen(Qt::NoPen));
         p.setBrush(m_fill());
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
@@ -176,13 +173,10 @@ MultiItemHitlCard::MultiItemHitlCard(QString interruptId, QList<QJsonObject> ite
     , m_submit(new PrimaryButton(QStringLiteral("Submit decisions")))
 {
     setObjectName(QStringLiteral("multiItemHitlCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *box = new HitlBox(this);
     outer->addWidget(box);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 14, 16, 16);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(box, { 16, 14, 16, 16 }, 10);
 
     auto *title = line(
         headerLine(m_items.size()), TextStyle { 11, 700, 1.2, 1.3, {} }, [] { return AppTheme::hitlHeaderColor(); },
@@ -217,9 +211,7 @@ MultiItemHitlCard::MultiItemHitlCard(QString interruptId, QList<QJsonObject> ite
 
     m_banner = new TintedBox([] { return AppTheme::withOpacity(AppTheme::accent(), 0.08); }, {}, 8, box);
     m_banner->setObjectName(QStringLiteral("csvBanner"));
-    auto *bannerRow = new QHBoxLayout(m_banner);
-    bannerRow->setContentsMargins(12, 10, 12, 10);
-    bannerRow->setSpacing(10);
+    auto *bannerRow = kit::rowLayout(m_banner, { 12, 10, 12, 10 }, 10);
     auto *mark = new QLabel(m_banner);
     mark->setPixmap(Icon::pixmap(QStringLiteral("newspaper"), AppTheme::accent(), 16, devicePixelRatioF()));
     bannerRow->addWidget(mark);
@@ -247,9 +239,7 @@ MultiItemHitlCard::MultiItemHitlCard(QString interruptId, QList<QJsonObject> ite
         auto *itemBox = new TintedBox(
             [] { return AppTheme::subtleOverlay(0.03); }, [] { return AppTheme::bdrNeutral(); }, 8, box);
         itemBox->setObjectName(QStringLiteral("multiItem"));
-        auto *itemRow = new QHBoxLayout(itemBox);
-        itemRow->setContentsMargins(12, 10, 12, 10);
-        itemRow->setSpacing(8);
+        auto *itemRow = kit::rowLayout(itemBox, { 12, 10, 12, 10 }, 8);
         auto *number = line(
             QString::number(i + 1) + QLatin1Char('.'), TextStyle { 14, 500, 0, 1.4, {} },
             [] { return AppTheme::txtTertiary(); }, itemBox);
@@ -511,9 +501,7 @@ void MultiItemHitlCard::layoutPosts(ItemView &view, bool limited)
         QString heading = name;
         if (!name.isEmpty() || !handle.isEmpty()) {
             auto *row = new QWidget(view.postsBody);
-            auto *rowLayout = new QHBoxLayout(row);
-            rowLayout->setContentsMargins(0, 0, 0, 0);
-            rowLayout->setSpacing(6);
+            auto *rowLayout = kit::rowLayout(row, { 0, 0, 0, 0 }, 6);
             if (!name.isEmpty())
                 rowLayout->addWidget(line(
                     name, TextStyle { 13, 700, 0.1, 1.4, {} }, [] { return AppTheme::txtPrimary(); }, row));

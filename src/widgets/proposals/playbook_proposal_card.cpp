@@ -5,6 +5,8 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/zoom_scope.h"
 #include "widgets/proposals/proposal_field_components.h"
 
@@ -26,10 +28,7 @@ const QStringList kResolutionLabels { QStringLiteral("Keep new (supersede old)")
 
 ElegantLabel *textLine(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 
 // A full-width box faintly tinted with a tone, holding one text ("—" when empty).
@@ -41,8 +40,7 @@ public:
         , m_text(textLine(
               QString(), TextStyle { 14, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtPrimary(); }, this))
     {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 10, 12, 10);
+        auto *layout = kit::columnLayout(this, { 12, 10, 12, 10 });
         layout->addWidget(m_text);
         setText(text);
     }
@@ -84,8 +82,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_hovered || m_pressed) {
             paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(m_pressed ? 0.10 : 0.05), 8);
         }
@@ -151,9 +148,7 @@ PlaybookProposalCard::PlaybookProposalCard(PlaybookProposal proposal, QWidget *p
         if (!existing.isEmpty()) {
             m_mergeBlock = new QWidget(this);
             m_mergeBlock->setObjectName(QStringLiteral("mergeDiff"));
-            auto *column = new QVBoxLayout(m_mergeBlock);
-            column->setContentsMargins(0, 4, 0, 0);
-            column->setSpacing(8);
+            auto *column = kit::columnLayout(m_mergeBlock, { 0, 4, 0, 0 }, 8);
             auto *before = new DiffPanel(existing, ElegantTone::Neutral, m_mergeBlock);
             auto *after = new DiffPanel(QString(), ElegantTone::Info, m_mergeBlock);
             m_mergeBefore = before->label();
@@ -171,9 +166,7 @@ PlaybookProposalCard::PlaybookProposalCard(PlaybookProposal proposal, QWidget *p
         if (!m_proposal.conflicts.isEmpty()) {
             m_resolutionBlock = new QWidget(this);
             m_resolutionBlock->setObjectName(QStringLiteral("conflictResolution"));
-            auto *column = new QVBoxLayout(m_resolutionBlock);
-            column->setContentsMargins(0, 4, 0, 0);
-            column->setSpacing(8);
+            auto *column = kit::columnLayout(m_resolutionBlock, { 0, 4, 0, 0 }, 8);
             column->addWidget(section(QStringLiteral("The rules you already have"), m_resolutionBlock));
             for (const PlaybookConflict &conflict : std::as_const(m_proposal.conflicts)) {
                 column->addWidget(new DiffPanel(conflict.content, ElegantTone::Warning, m_resolutionBlock));

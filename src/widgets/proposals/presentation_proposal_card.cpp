@@ -4,6 +4,8 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -34,8 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(
             p, QRectF(rect()), m_on ? AppTheme::accent() : AppTheme::withOpacity(AppTheme::txtTertiary(), 0.4), 10);
         p.setBrush(Qt::white);
@@ -56,9 +57,7 @@ public:
         , m_switch(new SwitchMark(this))
     {
         setObjectName(QStringLiteral("watermarkRow"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 2, 0, 2);
-        row->setSpacing(10);
+        auto *row = kit::rowLayout(this, { 0, 2, 0, 2 }, 10);
         row->addWidget(m_switch);
     }
     SwitchMark *switchMark() const { return m_switch; }
@@ -130,9 +129,7 @@ PresentationProposalCard::PresentationProposalCard(PresentationProposalSpecV1 sp
 {
     setObjectName(QStringLiteral("presentationProposalCard"));
     editToggle()->hide();
-    auto *slides = new QVBoxLayout(m_slides);
-    slides->setContentsMargins(0, 0, 0, 0);
-    slides->setSpacing(4);
+    auto *slides = kit::columnLayout(m_slides, { 0, 0, 0, 0 }, 4);
     if (m_editedSpec.slides.isEmpty()) {
         auto *dash = new ElegantLabel(QStringLiteral("—"), m_slides);
         dash->setColorFunction([] { return AppTheme::txtTertiary(); });

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -23,17 +24,13 @@ public:
         : FilledBox([] { return AppTheme::subtleOverlay(0.05); }, 8, parent)
     {
         setObjectName(QStringLiteral("memberChip"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 5, 10, 5);
-        row->setSpacing(6);
+        auto *row = kit::rowLayout(this, { 10, 5, 10, 5 }, 6);
         const QString kind = ProjectProposalCard::memberKindLabel(link.memberKind);
-        auto *mark = new ElegantLabel(kind.left(1).toUpper(), this);
-        mark->setStyle(TextStyle { 11, 700, 0, 1.2, {} });
-        mark->setColorFunction([] { return AppTheme::accent(); });
+        auto *mark = new ElegantLabel(
+            kind.left(1).toUpper(), TextStyle { 11, 700, 0, 1.2, {} }, [] { return AppTheme::accent(); }, this);
         mark->setWordWrap(false);
-        auto *name = new ElegantLabel(link.memberName, this);
-        name->setStyle(TextStyle { 13, 500, 0.1, 1.3, {} });
-        name->setColorFunction([] { return AppTheme::txtPrimary(); });
+        auto *name = new ElegantLabel(
+            link.memberName, TextStyle { 13, 500, 0.1, 1.3, {} }, [] { return AppTheme::txtPrimary(); }, this);
         name->setWordWrap(false);
         auto *label = new ElegantLabel(kind, this);
         label->setObjectName(QStringLiteral("memberKind"));

@@ -5,6 +5,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/proposals/proposal_card_body.h"
 
@@ -23,9 +24,7 @@ ProposalApprovalCard::ProposalApprovalCard(QWidget *body, ApprovableProposal *pr
     , m_status(new ElegantLabel(QString()))
 {
     setObjectName(QStringLiteral("proposalApprovalCard"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     m_body->setParent(this);
     column->addWidget(m_body);
 

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -27,8 +28,7 @@ ProposalCardBody::ProposalCardBody(QWidget *parent)
     , m_shell(new InteractiveProposalCard(this))
     , m_toggle(new proposal_fields::EditModeToggle([this] { setEditing(!m_editing); }, this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_shell);
 }
 
@@ -78,16 +78,14 @@ QString lenientText(const QJsonObject &json, const char *key)
 
 ElegantLabel *secondaryText(const QString &text, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { 13, 400, 0.1, 1.45, {} });
-    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *label = new ElegantLabel(
+        text, TextStyle { 13, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtSecondary(); }, parent);
     return label;
 }
 
 QVBoxLayout *outerColumn(QWidget *owner, bool readable, const QString &unreadable)
 {
-    auto *outer = new QVBoxLayout(owner);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(owner, { 0, 0, 0, 0 });
     if (!readable) {
         auto *text = secondaryText(unreadable, owner);
         text->setObjectName(QStringLiteral("unreadableProposal"));
@@ -107,9 +105,8 @@ Frame addFrame(
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
     top->addWidget(chip(card), 0, Qt::AlignVCenter);
-    auto *sentence = new ElegantLabel(lead, card);
-    sentence->setStyle(TextStyle { 14, 500, 0.1, 1.4, {} });
-    sentence->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *sentence = new ElegantLabel(
+        lead, TextStyle { 14, 500, 0.1, 1.4, {} }, [] { return AppTheme::txtSecondary(); }, card);
     top->addWidget(sentence, 1);
     column->addLayout(top);
     return { card, column };

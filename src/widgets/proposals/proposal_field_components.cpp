@@ -4,6 +4,8 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/zoom_scope.h"
 
 #include <QBoxLayout>
@@ -25,10 +27,7 @@ namespace {
 
 ElegantLabel *styledLabel(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 
 TextStyle bodyStyle()
@@ -73,8 +72,7 @@ QSize EditModeToggle::sizeHint() const
 
 void EditModeToggle::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     if (m_hovered || m_pressed) {
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(m_pressed ? 0.12 : 0.06), 4);
     }
@@ -88,9 +86,7 @@ void EditModeToggle::paintEvent(QPaintEvent *)
 NoticeLine::NoticeLine(const QColor &markColor, const QString &text, QWidget *parent)
     : QWidget(parent)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = kit::rowLayout(this, { 0, 0, 0, 0 }, 8);
     auto *mark = new QWidget(this);
     mark->setFixedSize(10, 10);
     const QColor color = markColor;
@@ -134,8 +130,7 @@ ProposalTextField::ProposalTextField(const QString &text, const TextFieldOptions
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("proposalTextField"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 6, 10, 6);
+    auto *layout = kit::columnLayout(this, { 10, 6, 10, 6 });
     const QString editorStyle = QStringLiteral("background:transparent;border:none;");
     if (options.lines <= 1) {
         m_line = new QLineEdit(text, this);
@@ -210,11 +205,8 @@ bool ProposalTextField::eventFilter(QObject *watched, QEvent *event)
 
 void ProposalTextField::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppTheme::bdrNeutral(), 1));
-    p.setBrush(AppTheme::bgCard());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    SmoothPainter p(this);
+    paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrNeutral(), 8);
 }
 
 // --- ReadOnlyValue ---
@@ -281,8 +273,7 @@ SupportingValue::SupportingValue(bool dashWhenEmpty, QWidget *parent)
     : QWidget(parent)
     , m_dashWhenEmpty(dashWhenEmpty)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     m_label = styledLabel(
         QString(), TextStyle { 14, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtSecondary(); }, this);
     layout->addWidget(m_label);
@@ -306,9 +297,7 @@ ClarifyBlock::ClarifyBlock(const QStringList &questions, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("clarifyBlock"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(this, { 0, 4, 0, 0 }, 6);
     column->addWidget(makeElegantSectionLabel(QStringLiteral("I'd like to clarify"), this));
     for (const QString &question : questions)
         column->addWidget(new ElegantBulletRow(question, this));
@@ -346,8 +335,7 @@ QSize ChoiceChip::sizeHint() const
 
 void ChoiceChip::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QColor tone = toneColor(ElegantTone::Neutral);
     QColor fill = m_chosen ? tone : AppTheme::withOpacity(tone, m_hovered ? 0.2 : 0.12);
     const qreal r = Theme::px(6, this);

@@ -3,6 +3,7 @@
 #include "models/message.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/json_reader.h"
 #include "widgets/chat/default_payload_kinds.h"
 #include "widgets/proposals/batch_proposal_rows.h"
@@ -39,9 +40,7 @@ public:
     ProposalCardStack(const QList<ProposalCardBody *> &cards, const QString &unreadable)
         : m_cards(cards)
     {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
+        auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 12);
         for (ProposalCardBody *card : cards) {
             card->setParent(this);
             column->addWidget(card);
@@ -173,8 +172,7 @@ ProposalBodyHost::ProposalBodyHost(QWidget *body, QWidget *parent)
     : QWidget(parent)
     , m_body(body)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     if (body) {
         layout->addWidget(body);
         body->show();

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -20,9 +21,7 @@ SequenceProposalCard::SequenceProposalCard(SequenceProposalPayloadV1 payload, QW
     m_description = description;
     if (!m_payload.spec.steps.isEmpty()) {
         m_steps = new QWidget(this);
-        auto *column = new QVBoxLayout(m_steps);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
+        auto *column = kit::columnLayout(m_steps, { 0, 0, 0, 0 }, 6);
         for (const SequenceProposalStepV1 &step : std::as_const(m_payload.spec.steps)) {
             auto *row = new QHBoxLayout;
             row->setSpacing(10);
@@ -31,9 +30,9 @@ SequenceProposalCard::SequenceProposalCard(SequenceProposalPayloadV1 payload, QW
             timing->setStyle(TextStyle { 12, 600, 0.2, 1.4, {} });
             timing->setColorFunction([] { return AppTheme::txtSecondary(); });
             timing->setFixedWidth(84);
-            auto *brief = new ElegantLabel(step.brief.trimmed(), m_steps);
-            brief->setStyle(TextStyle { 14, 400, 0.1, 1.45, {} });
-            brief->setColorFunction([] { return AppTheme::txtPrimary(); });
+            auto *brief = new ElegantLabel(
+                step.brief.trimmed(), TextStyle { 14, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtPrimary(); },
+                m_steps);
             row->addWidget(timing, 0, Qt::AlignTop);
             row->addWidget(brief, 1);
             column->addLayout(row);

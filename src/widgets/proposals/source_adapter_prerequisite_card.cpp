@@ -6,6 +6,9 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/hitl_interrupt_card.h"
@@ -37,12 +40,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QColor info = toneColor(ElegantTone::Info);
-        p.setPen(QPen(m_chosen ? AppTheme::withOpacity(info, 0.5) : AppTheme::bdrNeutral(), 1));
-        p.setBrush(m_chosen ? AppTheme::withOpacity(info, 0.08) : AppTheme::bgCard());
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutlinedRoundedRect(p, QRectF(rect()), m_chosen ? AppTheme::withOpacity(info, 0.08) : AppTheme::bgCard(),
+            m_chosen ? AppTheme::withOpacity(info, 0.5) : AppTheme::bdrNeutral(), 8);
     }
 
 private:
@@ -51,9 +52,7 @@ private:
 
 ElegantLabel *label(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *l = new ElegantLabel(text, parent);
-    l->setStyle(style);
-    l->setColorFunction(std::move(color));
+    auto *l = new ElegantLabel(text, style, std::move(color), parent);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
@@ -88,8 +87,7 @@ SourceAdapterPrerequisiteCard::SourceAdapterPrerequisiteCard(
 
     if (m_candidates.size() == 1) {
         auto *box = new TintBox(card);
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(12, 8, 12, 8);
+        auto *row = kit::rowLayout(box, { 12, 8, 12, 8 });
         row->addWidget(label(
             m_candidates.first().label, TextStyle { 14, 500, 0.1, 1.4, {} }, [] { return AppTheme::txtPrimary(); },
             box));
@@ -99,9 +97,7 @@ SourceAdapterPrerequisiteCard::SourceAdapterPrerequisiteCard(
         for (qsizetype i = 0; i < m_candidates.size(); ++i) {
             auto *box = new TintBox(card);
             box->setObjectName(QStringLiteral("candidateRow"));
-            auto *row = new QHBoxLayout(box);
-            row->setContentsMargins(12, 8, 12, 8);
-            row->setSpacing(8);
+            auto *row = kit::rowLayout(box, { 12, 8, 12, 8 }, 8);
             row->addWidget(label(
                                m_candidates[i].label, TextStyle { 14, 500, 0.1, 1.4, {} },
                                [] { return AppTheme::txtPrimary(); }, box),
@@ -117,9 +113,7 @@ SourceAdapterPrerequisiteCard::SourceAdapterPrerequisiteCard(
     } else {
         m_connect = new TintBox(card);
         m_connect->setObjectName(QStringLiteral("connectButton"));
-        auto *row = new QHBoxLayout(m_connect);
-        row->setContentsMargins(12, 8, 12, 8);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(m_connect, { 12, 8, 12, 8 }, 8);
         m_spinner = new CircularLoader(m_connect, 16, 2, toneColor(ElegantTone::Info));
         row->addWidget(m_spinner);
         m_connectText = label(

@@ -6,8 +6,11 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/proposals/proposal_field_components.h"
 
@@ -36,8 +39,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_hovered) {
             p.setPen(Qt::NoPen);
             p.setBrush(AppTheme::subtleOverlay(0.06));
@@ -68,11 +70,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::bdrNeutral(), 1));
-        p.setBrush(AppTheme::bgCard());
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        SmoothPainter p(this);
+        paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrNeutral(), 8);
     }
 };
 
@@ -123,9 +122,7 @@ StoryProjectProposalCard::StoryProjectProposalCard(
     , m_dateText(new ElegantLabel(QString(), m_dateField))
 {
     setObjectName(QStringLiteral("storyProjectProposalCard"));
-    auto *editor = new QVBoxLayout(m_chapterEditor);
-    editor->setContentsMargins(0, 0, 0, 0);
-    editor->setSpacing(8);
+    auto *editor = kit::columnLayout(m_chapterEditor, { 0, 0, 0, 0 }, 8);
     m_chapterRows->setSpacing(8);
     editor->addLayout(m_chapterRows);
     auto *add = new TextActionButton(
@@ -139,9 +136,7 @@ StoryProjectProposalCard::StoryProjectProposalCard(
     m_chapterReadRows->setContentsMargins(0, 0, 0, 0);
     m_chapterReadRows->setSpacing(4);
 
-    auto *dateRow = new QHBoxLayout(m_dateField);
-    dateRow->setContentsMargins(12, 6, 12, 6);
-    dateRow->setSpacing(8);
+    auto *dateRow = kit::rowLayout(m_dateField, { 12, 6, 12, 6 }, 8);
     auto *calendarMark = new ElegantLabel(QStringLiteral("▦"), m_dateField);
     calendarMark->setColorFunction([] { return AppTheme::txtTertiary(); });
     calendarMark->setAttribute(Qt::WA_TransparentForMouseEvents);

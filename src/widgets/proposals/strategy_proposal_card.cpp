@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
 #include "utils/calendar/cron_labels.h"
 #include "utils/detached_task.h"
@@ -18,10 +19,7 @@
 namespace {
 ElegantLabel *textLabel(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 } // namespace
 
@@ -35,8 +33,7 @@ StrategyProposalCard::StrategyProposalCard(
     , m_card(new ElegantCard(this))
 {
     setObjectName(QStringLiteral("strategyProposalCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     outer->addWidget(m_card);
     m_card->setElevation(ElegantElevation::Standard);
     rebuild();
@@ -81,9 +78,7 @@ void StrategyProposalCard::rebuild()
     m_skip = nullptr;
     m_content = new QWidget(m_card);
     m_card->contentLayout()->addWidget(m_content);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 12);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(10);

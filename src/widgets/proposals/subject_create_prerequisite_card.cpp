@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/proposals/proposal_field_components.h"
@@ -71,8 +72,7 @@ SubjectCreatePrerequisiteCard::SubjectCreatePrerequisiteCard(const QJsonValue &p
         outer,
         [this](QWidget *card) {
             m_chipSlot = new QWidget(card);
-            auto *chipRow = new QHBoxLayout(m_chipSlot);
-            chipRow->setContentsMargins(0, 0, 0, 0);
+            kit::rowLayout(m_chipSlot, { 0, 0, 0, 0 });
             return m_chipSlot;
         },
         lead, 10);
@@ -104,9 +104,8 @@ SubjectCreatePrerequisiteCard::SubjectCreatePrerequisiteCard(const QJsonValue &p
         for (auto it = m_hints->constBegin(); it != m_hints->constEnd(); ++it) {
             auto *row = new QHBoxLayout;
             row->setSpacing(10);
-            auto *key = new ElegantLabel(it.key(), card);
-            key->setStyle(TextStyle { 13, 500, 0.1, 1.4, {} });
-            key->setColorFunction([] { return AppTheme::txtTertiary(); });
+            auto *key = new ElegantLabel(
+                it.key(), TextStyle { 13, 500, 0.1, 1.4, {} }, [] { return AppTheme::txtTertiary(); }, card);
             key->setFixedWidth(120);
             row->addWidget(key, 0, Qt::AlignTop);
             row->addWidget(prerequisites::secondaryText(hintText(it.value()), card), 1);

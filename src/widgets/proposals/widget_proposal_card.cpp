@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -17,8 +18,7 @@ const QStringList kSizes { QStringLiteral("small"), QStringLiteral("medium"), QS
 QWidget *chipRow(const QString &text, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::rowLayout(row, { 0, 0, 0, 0 });
     layout->addWidget(new ElegantToneChip(text, ElegantTone::Neutral, false, row));
     layout->addStretch(1);
     return row;
@@ -65,13 +65,11 @@ WidgetProposalCard::WidgetProposalCard(WidgetProposal proposal, QWidget *parent)
     if (!headline.isEmpty()) {
         m_subject = chipRow(headline, this);
     } else {
-        auto *placeholder = new ElegantLabel(subjectStripText(), this);
-        placeholder->setStyle(TextStyle { 13, 400, 0.1, 1.4, {} });
-        placeholder->setColorFunction([] { return AppTheme::txtTertiary(); });
+        auto *placeholder = new ElegantLabel(
+            subjectStripText(), TextStyle { 13, 400, 0.1, 1.4, {} }, [] { return AppTheme::txtTertiary(); }, this);
         m_subject = placeholder;
     }
-    auto *sizeRow = new QHBoxLayout(m_sizeRead);
-    sizeRow->setContentsMargins(0, 0, 0, 0);
+    auto *sizeRow = kit::rowLayout(m_sizeRead, { 0, 0, 0, 0 });
     sizeRow->addStretch(1);
     if (m_proposal.disposition == WidgetProposalDisposition::update)
         m_badge

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
 #include "utils/detached_task.h"
 #include "utils/format_utils.h"
@@ -38,9 +39,7 @@ CommentTile::CommentTile(Inputs inputs, QWidget *parent)
     , m_in(std::move(inputs))
 {
     setObjectName(QStringLiteral("commentTile"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(10);
+    auto *row = kit::rowLayout(this, { 0, 4, 0, 4 }, 10);
     const QString author = m_in.author.value_or(QString());
     auto *avatar = new LetterAvatar(author, 16,
         LetterAvatar::Look { [] { return AppTheme::bgTertiary(); }, [] { return AppTheme::txtSecondary(); } });
@@ -104,9 +103,7 @@ CommentTile::CommentTile(Inputs inputs, QWidget *parent)
     if (m_in.onReply) {
         m_replyBox = new QWidget;
         m_replyBox->setObjectName(QStringLiteral("replyBox"));
-        auto *box = new QHBoxLayout(m_replyBox);
-        box->setContentsMargins(0, 4, 0, 0);
-        box->setSpacing(8);
+        auto *box = kit::rowLayout(m_replyBox, { 0, 4, 0, 0 }, 8);
         ElegantTextFieldOptions options;
         options.hint = QStringLiteral("Write a reply...");
         m_field = new ElegantTextField(options);

@@ -7,9 +7,12 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/format_utils.h"
@@ -155,9 +158,7 @@ QWidget *tile(const QString &label, const QString &value, std::optional<char32_t
     auto *box = new QWidget;
     box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground, false);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(8, 12, 8, 12);
-    column->setSpacing(2);
+    auto *column = kit::columnLayout(box, { 8, 12, 8, 12 }, 2);
     if (glyph) {
         column->addWidget(
             new SocialGlyph(*glyph, 16, [] { return QColor::fromRgba(kInsightsAccent); }), 0, Qt::AlignHCenter);
@@ -181,19 +182,15 @@ public:
     {
         setObjectName(content->objectName());
         content->setObjectName(QString());
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
         layout->addWidget(content);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(box, AppTheme::bgSecondary());
+        SmoothPainter painter(this);
+        painter.fillPath(roundedRectPath(QRectF(rect()), 8), AppTheme::bgSecondary());
     }
 };
 
@@ -249,9 +246,7 @@ PostInsightsView::PostInsightsView(DioClient &http, PostInsightsRequest request,
     , m_request(std::move(request))
 {
     setObjectName(QStringLiteral("postInsightsSheet"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 24, 24, 24, 24 }, 0);
     if (withHeader) {
         auto *header = new QHBoxLayout;
         header->addWidget(kit::text(TextRole::HeadlineSmall, QStringLiteral("Post Insights"), {}, 700), 1);
@@ -286,9 +281,7 @@ PostInsightsView::PostInsightsView(DioClient &http, PostInsightsRequest request,
             1);
     column->addLayout(engagement);
     auto *below = new QWidget;
-    m_below = new QVBoxLayout(below);
-    m_below->setContentsMargins(0, 0, 0, 0);
-    m_below->setSpacing(0);
+    m_below = kit::columnLayout(below, { 0, 0, 0, 0 }, 0);
     column->addWidget(below);
     column->addStretch(1);
 

@@ -1,5 +1,6 @@
 #include "widgets/social/post_video_dialog.h"
 
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/artifact_panel/viewers/media_playback.h"
 #include "widgets/artifact_panel/viewers/video_artifact_view.h"
@@ -21,9 +22,7 @@ PostVideoDialog::PostVideoDialog(const QString &url, const Playback &playback, Q
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("postVideoDialog"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(this, { 16, 16, 16, 16 }, 8);
     auto *bar = new QHBoxLayout;
     bar->addStretch(1);
     auto *close = new ViewerActionButton(

@@ -5,11 +5,14 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/media_tile.h"
 #include "theme/ui/media/media_viewer.h"
 #include "theme/ui/media/picture_avatar.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/format_utils.h"
 
@@ -61,11 +64,8 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(box, QColor(0, 0, 0, 115));
+        SmoothPainter painter(this);
+        painter.fillPath(roundedRectPath(QRectF(rect()), 8), QColor(0, 0, 0, 115));
         QFont font = AppTheme::textStyle(TextRole::HeadlineMedium).font();
         font.setBold(true);
         painter.setFont(font);
@@ -95,11 +95,7 @@ MediaTile *pictureCell(const QString &url, QSize size, std::function<void()> onT
 
 QWidget *countEntry(char32_t glyph, qint64 count, const QString &name)
 {
-    auto *entry = new QWidget;
-    entry->setObjectName(name);
-    auto *line = new QHBoxLayout(entry);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
+    auto [entry, line] = kit::rowBox(name, { 0, 0, 0, 0 }, 4);
     line->addWidget(new SocialGlyph(glyph, 16, [] { return AppTheme::txtSecondary(); }));
     auto *value = kit::text(TextRole::BodySmall, formatCount(count), [] { return AppTheme::txtSecondary(); });
     value->setObjectName(name + QStringLiteral("Count"));
@@ -163,8 +159,7 @@ ProfileHeader::ProfileHeader(std::optional<QString> pictureUrl, const QString &n
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("profileHeader"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new ElegantCard;
     card->setRadius(16);
     outer->addWidget(card);
@@ -222,8 +217,7 @@ PostCard::PostCard(Inputs inputs, QWidget *parent)
     , m_in(std::move(inputs))
 {
     setObjectName(QStringLiteral("postCard:") + m_in.post.id);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new ElegantCard;
     card->setRadius(16);
     if (m_in.onTap)
@@ -256,8 +250,7 @@ PostCard::PostCard(Inputs inputs, QWidget *parent)
     if (m_in.expanded && m_in.comments) {
         column->addWidget(new ElegantDivider);
         auto *holder = new CommentsHolder;
-        auto *holding = new QVBoxLayout(holder);
-        holding->setContentsMargins(0, 0, 0, 0);
+        auto *holding = kit::columnLayout(holder, { 0, 0, 0, 0 });
         holding->addWidget(m_in.comments);
         column->addWidget(holder);
     }
@@ -285,9 +278,7 @@ QWidget *PostCard::media()
     auto *grid = new QWidget;
     grid->setObjectName(QStringLiteral("pictureGrid"));
     grid->setFixedHeight(220);
-    auto *layout = new QHBoxLayout(grid);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = kit::rowLayout(grid, { 0, 0, 0, 0 }, 2);
     auto *first = pictureCell(pictures.first(), { 300, 220 }, [this] { openPicture(0); });
     m_cells.append(first);
     layout->addWidget(first, 1);
@@ -311,11 +302,7 @@ QWidget *PostCard::media()
 
 QWidget *PostCard::metrics()
 {
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("postMetrics"));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(16);
+    auto [row, line] = kit::rowBox(QStringLiteral("postMetrics"), { 0, 0, 0, 0 }, 16);
     line->addWidget(countEntry(socialglyph::kHeart, m_in.post.likes, QStringLiteral("likes")));
     line->addWidget(countEntry(socialglyph::kComment, m_in.post.comments, QStringLiteral("comments")));
     if (m_in.post.shares > 0)

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -53,9 +54,7 @@ SocialPostList::SocialPostList(
     , m_platformUserId(std::move(platformUserId))
 {
     setObjectName(QStringLiteral("socialPostList"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(16);
+    m_layout = kit::columnLayout(this, { 0, 0, 0, 0 }, 16);
     m_column = std::make_unique<KeyedColumn>(this, m_layout);
     m_insights = [this](QWidget *where, const SocialPost &post) {
         PostInsightsSheet::show(where, m_context.http,
@@ -428,11 +427,7 @@ QList<KeyedColumn::Entry> SocialPostList::entries()
 
 QWidget *SocialPostList::commentsSection()
 {
-    auto *section = new QWidget;
-    section->setObjectName(QStringLiteral("commentsSection"));
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto [section, column] = kit::columnBox(QStringLiteral("commentsSection"), { 0, 0, 0, 0 }, 4);
     if (m_commentsLoading) {
         auto *spinner = new CircularLoader(nullptr, 18, 2, QColor::fromRgba(kListAccent));
         spinner->setObjectName(QStringLiteral("commentsLoading"));
@@ -470,8 +465,7 @@ QWidget *SocialPostList::commentsSection()
                 facebook->likeCount, facebook->isHidden, true));
             for (const FacebookComment &nested : facebook->replies) {
                 auto *indent = new QWidget;
-                auto *inset = new QHBoxLayout(indent);
-                inset->setContentsMargins(32, 0, 0, 0);
+                auto *inset = kit::rowLayout(indent, { 32, 0, 0, 0 });
                 inset->addWidget(tile(nested.id, nested.fromName, nested.message, nested.createdTime, nested.likeCount,
                     nested.isHidden, false));
                 column->addWidget(indent);

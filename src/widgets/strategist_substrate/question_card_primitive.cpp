@@ -3,8 +3,11 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -15,10 +18,7 @@ using proposal_fields::ChoiceChip;
 namespace {
 ElegantLabel *text(const QString &value, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(value, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(value, style, std::move(color), parent);
 }
 
 bool sameQuestion(const QuestionCardDisplay &a, const QuestionCardDisplay &b)
@@ -32,8 +32,7 @@ QuestionCardPrimitive::QuestionCardPrimitive(QuestionCardDisplay display, QWidge
     , m_display(std::move(display))
 {
     setObjectName(QStringLiteral("questionCardPrimitive"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(18, 16, 18, 16);
+    kit::columnLayout(this, { 18, 16, 18, 16 });
     rebuild();
 }
 
@@ -96,9 +95,7 @@ void QuestionCardPrimitive::rebuild()
     m_chips.clear();
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 12);
 
     auto *header = new QVBoxLayout;
     header->setSpacing(2);
@@ -134,8 +131,7 @@ void QuestionCardPrimitive::rebuild()
     why->setPadding(QMargins(0, 2, 0, 2));
     column->addWidget(why, 0, Qt::AlignLeft);
     m_reasoning = new QWidget(m_content);
-    auto *reasoning = new QVBoxLayout(m_reasoning);
-    reasoning->setContentsMargins(12, 8, 12, 8);
+    auto *reasoning = kit::columnLayout(m_reasoning, { 12, 8, 12, 8 });
     reasoning->addWidget(text(
         m_display.reasoning, TextStyle { 13, 400, 0.1, 1.5, {} }, [] { return AppTheme::txtSecondary(); },
         m_reasoning));
@@ -163,9 +159,6 @@ void QuestionCardPrimitive::rebuild()
 
 void QuestionCardPrimitive::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppTheme::bdrNeutral(), 1));
-    p.setBrush(AppTheme::bgCard());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    SmoothPainter p(this);
+    paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrNeutral(), 14);
 }

@@ -5,8 +5,11 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -20,10 +23,7 @@ QColor brandDeep()
 
 ElegantLabel *text(const QString &value, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(value, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(value, style, std::move(color), parent);
 }
 
 // A section's header: an orange mark, the title in capitals and the count.
@@ -34,9 +34,7 @@ public:
         : KitButtonBase(parent)
     {
         setObjectName(QStringLiteral("sectionHeader"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 8, 0, 8);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(this, { 0, 8, 0, 8 }, 8);
         auto *mark = new QWidget(this);
         mark->setFixedSize(8, 8);
         mark->setStyleSheet(QStringLiteral("background:%1;border-radius:4px;").arg(brandDeep().name()));
@@ -66,9 +64,7 @@ public:
     KeywordPill(const QString &label, QWidget *parent)
         : QWidget(parent)
     {
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 4, 12, 4);
-        row->setSpacing(6);
+        auto *row = kit::rowLayout(this, { 10, 4, 12, 4 }, 6);
         row->addWidget(text(
             QStringLiteral("#"), TextStyle { 12, 600, 0, 1.2, {} }, [] { return AppTheme::txtSecondary(); }, this));
         auto *name = text(
@@ -80,21 +76,17 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const qreal r = height() / 2.0;
-        p.setPen(QPen(AppTheme::withOpacity(AppTheme::txtTertiary(), 0.35), 1));
-        p.setBrush(AppTheme::withOpacity(AppTheme::txtTertiary(), 0.08));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(AppTheme::txtTertiary(), 0.08),
+            AppTheme::withOpacity(AppTheme::txtTertiary(), 0.35), r);
     }
 };
 
 QWidget *trackBody(const StrategyRatificationDisplay &display, QWidget *parent)
 {
     auto *body = new QWidget(parent);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 0, 0, 8);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(body, { 16, 0, 0, 8 }, 8);
     for (const RatificationAccountGroup &group : display.accountGroups) {
         column->addWidget(text(
             group.label, TextStyle { 11, 700, 1.0, 1.3, {} }, [] { return AppTheme::txtSecondary(); }, body));
@@ -111,8 +103,7 @@ QWidget *trackBody(const StrategyRatificationDisplay &display, QWidget *parent)
 QWidget *prose(const QString &value, QWidget *parent)
 {
     auto *body = new QWidget(parent);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 0, 0, 8);
+    auto *column = kit::columnLayout(body, { 16, 0, 0, 8 });
     column->addWidget(text(
         value, TextStyle { 14, 400, 0.1, 1.6, {} }, [] { return AppTheme::txtSecondary(); }, body));
     return body;
@@ -121,9 +112,7 @@ QWidget *prose(const QString &value, QWidget *parent)
 QWidget *actionsBody(const StrategyRatificationDisplay &display, QWidget *parent)
 {
     auto *body = new QWidget(parent);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 0, 0, 8);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(body, { 16, 0, 0, 8 }, 6);
     for (const RatificationAction &action : display.actions)
         column->addWidget(new ElegantBulletRow(action.text, body));
     return body;
@@ -136,8 +125,7 @@ StrategyRatificationPrimitive::StrategyRatificationPrimitive(StrategyRatificatio
     , m_display(std::move(display))
 {
     setObjectName(QStringLiteral("strategyRatificationPrimitive"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 16, 16, 16);
+    kit::columnLayout(this, { 16, 16, 16, 16 });
     rebuild();
 }
 
@@ -192,9 +180,7 @@ void StrategyRatificationPrimitive::rebuild()
     m_headers.clear();
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 6);
     auto *headline = text(
         m_display.headline, TextStyle { 22, 700, 0, 1.3, {} }, [] { return AppTheme::txtPrimary(); }, m_content);
     headline->setObjectName(QStringLiteral("ratificationHeadline"));
@@ -287,9 +273,6 @@ void StrategyRatificationPrimitive::resizeEvent(QResizeEvent *event)
 
 void StrategyRatificationPrimitive::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppTheme::bdrNeutral(), 1));
-    p.setBrush(AppTheme::bgCard());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    SmoothPainter p(this);
+    paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrNeutral(), 14);
 }

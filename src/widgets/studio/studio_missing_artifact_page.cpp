@@ -4,6 +4,7 @@
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -13,9 +14,7 @@ StudioMissingArtifactPage::StudioMissingArtifactPage(
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("studioMissingArtifact"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
 
     // No onBack: the bar pops when it may, else goes to its fallback.
     m_bar = new PageTopBar(this);

@@ -8,6 +8,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "theme/zoom_scope.h"
 #include "utils/detached_task.h"
@@ -43,9 +44,7 @@ StudioScaffold::StudioScaffold(StudioScaffoldParams params, QWidget *parent)
     , m_onReload(std::move(params.onReload))
 {
     setObjectName(QStringLiteral("studioScaffold"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
 
     m_bar = new PageTopBar(this);
     m_bar->setTitle(m_title);
@@ -60,9 +59,7 @@ StudioScaffold::StudioScaffold(StudioScaffoldParams params, QWidget *parent)
     m_savingRow = new QWidget(m_save);
     m_savingRow->setObjectName(QStringLiteral("studioSaving"));
     m_savingRow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *savingLayout = new QHBoxLayout(m_savingRow);
-    savingLayout->setContentsMargins(kButtonPadding, 0, kButtonPadding, 0);
-    savingLayout->setSpacing(kRingGap);
+    auto *savingLayout = kit::rowLayout(m_savingRow, { kButtonPadding, 0, kButtonPadding, 0 }, kRingGap);
     savingLayout->addWidget(
         new CircularLoader(m_savingRow, kRingSize, 1.5, QColor(255, 255, 255, 204)), 0, Qt::AlignVCenter);
     auto *savingText = new ElegantLabel(QStringLiteral("Saving"), m_savingRow);

@@ -4,8 +4,10 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/team_cards.h"
 #include "utils/display_initials.h"
 #include "view_models/team_context_view_model.h"
@@ -24,8 +26,7 @@ QIcon glyphIcon(char32_t glyph, const QColor &color, int size)
     QPixmap pixmap(QSize(size, size) * 2);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(&pixmap);
     Icon::paintGlyph(painter, glyph, color, QRectF(0, 0, size, size), size);
     return QIcon(pixmap);
 }
@@ -51,21 +52,19 @@ TeamSwitchModal::TeamSwitchModal(QList<SessionTeamMembership> teams, TeamContext
     , m_teamContext(teamContext)
 {
     setObjectName(QStringLiteral("teamSwitchModal"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 4, 20, 16);
-    outer->setSpacing(12);
+    auto *outer = kit::columnLayout(this, { 20, 4, 20, 16 }, 12);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto *title = new ElegantLabel(QStringLiteral("Switch Team"), this);
-    title->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall).withWeight(600));
-    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *title = new ElegantLabel(
+        QStringLiteral("Switch Team"), AppTheme::textStyle(TextRole::HeadlineSmall).withWeight(600),
+        [] { return AppTheme::txtPrimary(); }, this);
     titles->addWidget(title);
-    auto *subtitle = new ElegantLabel(QStringLiteral("Select which leader you want to work with"), this);
-    subtitle->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
-    subtitle->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *subtitle = new ElegantLabel(
+        QStringLiteral("Select which leader you want to work with"), AppTheme::textStyle(TextRole::BodyMedium),
+        [] { return AppTheme::txtSecondary(); }, this);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
     auto *close = new QToolButton(this);
@@ -89,9 +88,7 @@ TeamSwitchModal::TeamSwitchModal(QList<SessionTeamMembership> teams, TeamContext
     m_scroll = TeamLook::listScroll(this);
     m_scroll->setObjectName(QStringLiteral("teamSheetList"));
     m_listHost = new QWidget(m_scroll);
-    m_list = new QVBoxLayout(m_listHost);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(12);
+    m_list = kit::columnLayout(m_listHost, { 0, 0, 0, 0 }, 12);
     m_scroll->setWidget(m_listHost);
     outer->addWidget(m_scroll, 1);
 

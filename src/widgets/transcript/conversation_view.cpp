@@ -13,6 +13,8 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "widgets/transcript/dm_reply_hitl_card.h"
@@ -54,9 +56,7 @@ QString elidedError(const QString &text)
 QWidget *centredRow(QWidget *parent, QWidget *content, int above, int below)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, above, 0, below);
-    layout->setSpacing(8);
+    auto *layout = kit::rowLayout(row, { 0, above, 0, below }, 8);
     layout->addStretch(1);
     if (content)
         layout->addWidget(content);
@@ -67,8 +67,7 @@ QWidget *centredRow(QWidget *parent, QWidget *content, int above, int below)
 QWidget *spacerRow(QWidget *parent, int height)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QVBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(row, { 0, 0, 0, 0 });
     layout->addSpacerItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed));
     return row;
 }
@@ -83,8 +82,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.10));
         int available = width() - 32;

@@ -4,6 +4,8 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tap_area.h"
 
 #include <QHBoxLayout>
@@ -28,8 +30,7 @@ public:
         , m_bar(bar)
     {
         setObjectName(QStringLiteral("dmReplyQuote"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 4, 0, 4);
+        auto *layout = kit::columnLayout(this, { 12, 4, 0, 4 });
         auto *label = new ElegantLabel(text, this);
         label->setObjectName(QStringLiteral("dmReplyQuoteText"));
         label->setStyle(style);
@@ -65,8 +66,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QColor text;
         if (m_primary) {
@@ -137,8 +137,7 @@ DmReplyHitlCard::DmReplyHitlCard(PendingActionSnapshot snapshot, std::function<v
         if (m_veil)
             m_veil->update();
     });
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    kit::columnLayout(this, { 0, 0, 0, 0 });
     m_dim = isPending() && dimmed ? kDimmed : 1.0;
     rebuild();
 }
@@ -245,9 +244,7 @@ void DmReplyHitlCard::rebuild()
                 rebuild();
             },
             m_body);
-        auto *row = new QHBoxLayout(header);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(header, { 0, 0, 0, 0 }, 8);
         auto *glyph = new ElegantLabel(visual.glyph, header);
         glyph->setStyle(TextStyle { 14, 400, 0, 1.4, {} });
         row->addWidget(glyph);

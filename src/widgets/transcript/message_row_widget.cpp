@@ -3,6 +3,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/markdown/markdown_link_router.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/chat/message_row.h"
 
 #include <QHelpEvent>
@@ -112,8 +113,7 @@ void MessageRowWidget::placeLiveWidget()
 
 void MessageRowWidget::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     m_row->layout(width());
     m_row->paint(painter, event->rect());
 }

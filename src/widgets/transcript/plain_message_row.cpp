@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/markdown/markdown_document.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/chat/message_row.h"
 #include "widgets/transcript/message_row_widget.h"
 
@@ -92,8 +93,7 @@ void PlainMessageRow::paintEvent(QPaintEvent *event)
 {
     if (m_progress)
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF bubble = bubbleRect(width());
     if (m_user) {
         paintFilledRoundedRect(painter, bubble, AppTheme::chatBubbleUser(), 12);

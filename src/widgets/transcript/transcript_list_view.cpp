@@ -2,6 +2,7 @@
 
 #include "theme/ui/filled_box.h"
 #include "theme/ui/sliced_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
 #include <QApplication>
@@ -678,8 +679,7 @@ void TranscriptListView::paintPlaceholders(const QRect &exposed)
         QPainter(viewport()).fillRect(exposed, m_backgroundFill());
     if (m_keys.isEmpty())
         return;
-    QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(viewport());
     QColor fill = palette().color(QPalette::Text);
     fill.setAlphaF(0.06);
     SlicedBox::Look look;

@@ -5,6 +5,9 @@
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/update/update_progress_card.h"
 
@@ -31,14 +34,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
         gradient.setColorAt(0, QColor::fromRgba(AppTheme::accentRgb));
         gradient.setColorAt(1, QColor::fromRgba(AppTheme::accentDeepRgb));
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(path, gradient);
+        painter.fillPath(roundedRectPath(QRectF(rect()), 16), gradient);
         painter.drawPixmap(
             18, 18, ShellLook::svgIcon(QStringLiteral("assets/icons/version.svg"), 28, Qt::white, devicePixelRatioF()));
     }
@@ -54,10 +54,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        SmoothPainter painter(this);
+        const QPainterPath path = roundedRectPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
         painter.fillPath(path, AppTheme::bgCard());
         painter.setPen(QPen(AppTheme::bdrLight(), 1));
         painter.drawPath(path);
@@ -66,9 +64,7 @@ protected:
 
 ElegantLabel *centredText(const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(QString(), parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
+    auto *label = new ElegantLabel(QString(), style, std::move(color), parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
 }
@@ -79,8 +75,7 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     , m_service(service)
 {
     setObjectName(QStringLiteral("forceUpdateBlocker"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -88,15 +83,12 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     outer->addWidget(scroll);
 
     auto *page = new QWidget(scroll);
-    auto *centre = new QVBoxLayout(page);
-    centre->setContentsMargins(32, 48, 32, 48);
+    auto *centre = kit::columnLayout(page, { 32, 48, 32, 48 });
     centre->addStretch(1);
     auto *column = new QWidget(page);
     column->setMaximumWidth(480);
     column->setMinimumWidth(280);
-    auto *items = new QVBoxLayout(column);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(0);
+    auto *items = kit::columnLayout(column, { 0, 0, 0, 0 }, 0);
     items->addWidget(new VersionTile(column), 0, Qt::AlignHCenter);
     items->addSpacing(24);
     auto *title = centredText(
@@ -112,8 +104,7 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     items->addSpacing(20);
 
     m_notesBox = new RoundedBox(column);
-    auto *notesLayout = new QVBoxLayout(m_notesBox);
-    notesLayout->setContentsMargins(16, 14, 16, 14);
+    auto *notesLayout = kit::columnLayout(m_notesBox, { 16, 14, 16, 14 });
     m_notes = centredText(
         TextStyle { 13, 400, 0, 1.5, {} }, [] { return AppTheme::txtPrimary(); }, m_notesBox);
     m_notes->setObjectName(QStringLiteral("forceUpdateNotes"));
@@ -139,8 +130,7 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     items->addWidget(m_manual);
 
     m_progressBox = new RoundedBox(column);
-    auto *progressLayout = new QVBoxLayout(m_progressBox);
-    progressLayout->setContentsMargins(16, 14, 16, 16);
+    auto *progressLayout = kit::columnLayout(m_progressBox, { 16, 14, 16, 16 });
     m_progress = new UpdateProgressBody(UpdateProgressBody::Actions::on(updates, false), m_progressBox);
     progressLayout->addWidget(m_progress);
     items->addSpacing(8);

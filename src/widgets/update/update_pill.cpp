@@ -3,6 +3,7 @@
 #include "services/update/update_service.h"
 #include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QEnterEvent>
@@ -42,8 +43,7 @@ QColor UpdatePill::fillColor() const
 
 void UpdatePill::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     QPainterPath square;
     square.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(square, fillColor());

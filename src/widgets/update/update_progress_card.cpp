@@ -8,7 +8,10 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QEvent>
@@ -56,20 +59,16 @@ void DownloadProgressBar::setFraction(std::optional<double> fraction)
 
 void DownloadProgressBar::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF track(rect());
-    QPainterPath trackPath;
-    trackPath.addRoundedRect(track, 2, 2);
-    painter.fillPath(trackPath, AppTheme::withOpacity(AppTheme::txtSecondary(), 0.15));
+    painter.fillPath(roundedRectPath(track, 2), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.15));
     if (m_shown <= 0)
         return;
     const QRectF fill(track.left(), track.top(), track.width() * m_shown, track.height());
     QLinearGradient gradient(fill.topLeft(), fill.bottomRight());
     gradient.setColorAt(0, QColor::fromRgba(AppTheme::accentRgb));
     gradient.setColorAt(1, QColor::fromRgba(AppTheme::accentDeepRgb));
-    QPainterPath fillPath;
-    fillPath.addRoundedRect(fill, 2, 2);
+    const QPainterPath fillPath = roundedRectPath(fill, 2);
     painter.fillPath(fillPath, gradient);
 }
 
@@ -123,9 +122,7 @@ UpdateProgressBody::UpdateProgressBody(Actions actions, QWidget *parent)
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("updateProgressBody"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
@@ -216,8 +213,7 @@ UpdateProgressCard::UpdateProgressCard(UpdateService *service, QWidget *parent)
     , m_service(service ? service : &UpdateService::instance())
 {
     setObjectName(QStringLiteral("updateProgressCard"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     m_card = new ElegantCard(this);
     m_card->setElevation(ElegantElevation::Lifted);
     m_card->setRadius(12);

@@ -7,6 +7,8 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 
@@ -51,8 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         painter.setPen(Qt::NoPen);
         painter.setBrush(ShellLook::withOpacity(ShellLook::accent(), 0.12));
         painter.drawEllipse(rect());
@@ -68,8 +69,7 @@ UpdateToastCard::UpdateToastCard(const QString &title, const std::optional<QStri
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("updateToastCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new ElegantCard(this);
     card->setElevation(ElegantElevation::Lifted);
     card->setRadius(12);

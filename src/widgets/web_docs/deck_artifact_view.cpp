@@ -3,6 +3,7 @@
 #include "config/env_config.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 #include "widgets/web_docs/web_view_bridges.h"
 
@@ -43,8 +44,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         const auto paintZone = [&](int zone, bool enabled, char32_t glyph) {
             if (!enabled)
                 return;

@@ -7,7 +7,10 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/panel_chrome.h"
@@ -46,9 +49,7 @@ DeckHeaderActions::DeckHeaderActions(DioClient &http, std::shared_ptr<DeckArtifa
     , m_menu(std::make_unique<DeckExportMenu>(DeckExportMenu::Options {}))
 {
     setObjectName(QStringLiteral("deckHeaderActions"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto *row = kit::rowLayout(this, { 0, 0, 0, 0 }, 2);
     m_editor = new ViewerActionButton(
         kDeckEditorGlyph, QStringLiteral("Open in editor"), [this] { openEditor(); }, this);
     m_export = new ViewerActionButton(kDeckExportGlyph, QStringLiteral("Export"), {}, this);
@@ -210,9 +211,7 @@ DeckPngScaleDialog::DeckPngScaleDialog(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("deckPngScaleDialog"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(this, { 22, 20, 22, 18 }, 12);
     auto *title = new ElegantLabel(QStringLiteral("Export as images"), this);
     title->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall));
     column->addWidget(title);
@@ -265,9 +264,6 @@ QCoro::Task<std::optional<int>> DeckPngScaleDialog::ask(QWidget *context)
 
 void DeckPngScaleDialog::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::bdrLight(), 1));
-    painter.setBrush(AppTheme::bgCard());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    SmoothPainter painter(this);
+    paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrLight(), 14);
 }

@@ -7,7 +7,9 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -30,10 +32,7 @@ constexpr char32_t kVersionCloseGlyph = 0xE1B2;
 
 ElegantLabel *label(const QString &text, TextRole role, std::function<QColor()> color, QWidget *parent)
 {
-    auto *made = new ElegantLabel(text, parent);
-    made->setStyle(AppTheme::textStyle(role));
-    made->setColorFunction(std::move(color));
-    return made;
+    return new ElegantLabel(text, AppTheme::textStyle(role), std::move(color), parent);
 }
 
 // A row of the list: the subtle overlay while the pointer is on it.
@@ -61,8 +60,7 @@ protected:
     {
         if (!m_hovered)
             return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::subtleOverlay(0.06), 8);
     }
 
@@ -79,11 +77,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::bdrLight(), 1));
-        painter.setBrush(AppTheme::bgCard());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        SmoothPainter painter(this);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrLight(), 14);
     }
 };
 
@@ -136,13 +131,10 @@ DeckVersionHistorySheet::DeckVersionHistorySheet(DioClient &http, std::shared_pt
     , m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("deckVersionHistorySheet"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new SheetCard(this);
     outer->addWidget(card);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 16, 12, 16);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(card, { 20, 16, 12, 16 }, 12);
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(label(
         QStringLiteral("Version history"), TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); }, card));
@@ -162,8 +154,7 @@ DeckVersionHistorySheet::DeckVersionHistorySheet(DioClient &http, std::shared_pt
     m_body = new QStackedLayout(bodyHost);
     column->addWidget(bodyHost, 1);
     auto *skeleton = new QWidget(bodyHost);
-    auto *skeletonColumn = new QVBoxLayout(skeleton);
-    skeletonColumn->setContentsMargins(0, 0, 8, 0);
+    auto *skeletonColumn = kit::columnLayout(skeleton, { 0, 0, 8, 0 });
     for (int i = 0; i < 3; ++i) {
         auto *bar = new QWidget(skeleton);
         bar->setFixedHeight(44);
@@ -182,9 +173,7 @@ DeckVersionHistorySheet::DeckVersionHistorySheet(DioClient &http, std::shared_pt
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list = new QWidget(scroll);
     m_list->setAttribute(Qt::WA_TranslucentBackground);
-    m_rows = new QVBoxLayout(m_list);
-    m_rows->setContentsMargins(0, 0, 8, 0);
-    m_rows->setSpacing(2);
+    m_rows = kit::columnLayout(m_list, { 0, 0, 8, 0 }, 2);
     scroll->setWidget(m_list);
     // The card shows through: no stock fill in a palette the theme may not have set.
     scroll->viewport()->setAutoFillBackground(false);
@@ -303,9 +292,7 @@ void DeckVersionHistorySheet::rebuildRows()
         const DeckVersion &version = m_versions[i];
         const bool current = i == 0;
         auto *row = new VersionRow(m_list);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(10, 8, 6, 8);
-        line->setSpacing(10);
+        auto *line = kit::rowLayout(row, { 10, 8, 6, 8 }, 10);
         line->addWidget(new ViewerGlyph(
                             kVersionDeckGlyph, 18, [] { return AppTheme::txtSecondary(); }, row),
             0, Qt::AlignTop);

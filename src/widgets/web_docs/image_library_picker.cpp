@@ -9,9 +9,11 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/panel_chrome.h"
 
@@ -65,11 +67,8 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.setClipPath(clip);
+        SmoothPainter painter(this);
+        painter.setClipPath(roundedRectPath(QRectF(rect()), 8));
         painter.fillRect(rect(), AppTheme::bgSecondary());
         if (!m_image.isNull()) {
             // Cropped to fill the square.
@@ -139,8 +138,7 @@ ImageLibraryPickerDialog::ImageLibraryPickerDialog(std::shared_ptr<DocumentServi
 {
     setObjectName(QStringLiteral("imageLibraryPicker"));
     setMaximumSize(kMaxSide, kMaxSide);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new ElegantCard(this);
     card->setElevation(ElegantElevation::Standard);
     outer->addWidget(card);

@@ -6,6 +6,8 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
@@ -180,8 +182,7 @@ QPixmap linePiece(const QString &look, const QRect &area, qreal ratio, const std
     piece = QPixmap((QSizeF(area.size()) * ratio).toSize());
     piece.setDevicePixelRatio(ratio);
     piece.fill(Qt::transparent);
-    QPainter p(&piece);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(&piece);
     p.translate(-area.topLeft());
     draw(p);
     p.end();
@@ -251,8 +252,7 @@ protected:
         ++paints;
         const SagaReviewRow &row = m_tile->m_row;
         const Layout l = layoutAt(width());
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_tile->m_striped)
             p.fillRect(rect(), AppTheme::withOpacity(kAccent, 0.05));
 
@@ -435,9 +435,7 @@ void ReviewRowTile::rebuildDetail()
     m_fields.clear();
     m_detail = new QWidget(this);
     m_detail->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(m_detail);
-    column->setContentsMargins(42, 4, 12, 12);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(m_detail, { 42, 4, 12, 12 }, 8);
     const bool ready = m_row.isSelectable();
 
     const QJsonValue text = m_row.content.value(QStringLiteral("text"));
@@ -621,17 +619,13 @@ void SagaReviewGridView::rebuild()
     m_scroll = nullptr;
     retire(m_body);
     m_body = new QWidget(this);
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(m_body, { 0, 0, 0, 0 }, 0);
     m_layout->addWidget(m_body);
     m_body->setVisible(true);
 
     if (m_state == State::Skeleton) {
         auto *skeleton = new QWidget(m_body);
-        auto *blocks = new QVBoxLayout(skeleton);
-        blocks->setContentsMargins(20, 20, 20, 20);
-        blocks->setSpacing(12);
+        auto *blocks = kit::columnLayout(skeleton, { 20, 20, 20, 20 }, 12);
         const auto block = [&](int width, int height) {
             auto *b = new QWidget(skeleton);
             b->setFixedHeight(height);
@@ -765,10 +759,7 @@ void SagaReviewGridView::refreshListActions()
 
 QWidget *SagaReviewGridView::buildSection(const SagaReviewSection &section)
 {
-    auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(8);
+    auto [block, column] = kit::columnBox(QString(), { 0, 8, 0, 0 }, 8);
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
@@ -855,9 +846,7 @@ QWidget *SagaReviewGridView::buildSection(const SagaReviewSection &section)
     QPalette palette = rows->palette();
     palette.setColor(QPalette::Window, AppTheme::bgCard());
     rows->setPalette(palette);
-    auto *list = new QVBoxLayout(rows);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
+    auto *list = kit::columnLayout(rows, { 0, 0, 0, 0 }, 0);
     for (qsizetype i = 0; i < section.rows.size(); ++i) {
         auto *tile = new ReviewRowTile(m_artifact, i % 2 == 1, rows);
         tile->setRow(section.rows.at(i));
@@ -880,9 +869,7 @@ void SagaReviewGridView::rebuildBar()
     QPalette palette = m_bar->palette();
     palette.setColor(QPalette::Window, AppTheme::bgCard());
     m_bar->setPalette(palette);
-    auto *column = new QVBoxLayout(m_bar);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(m_bar, { 12, 12, 12, 12 }, 8);
     auto *border = new QWidget(m_bar);
     border->setFixedHeight(1);
     border->setAutoFillBackground(true);

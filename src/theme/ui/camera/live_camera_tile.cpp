@@ -9,7 +9,10 @@
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 
 #include <QBoxLayout>
@@ -56,8 +59,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (isActionable() && (m_hovered || m_pressed)) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, m_pressed ? 60 : 30));
@@ -119,9 +121,9 @@ LiveCameraTile::LiveCameraTile(LiveCameraTileOptions options, QWidget *parent)
             kUnreachable, 40, [ink = AppTheme::withOpacity(m_options.accentColor, 0.7)] { return ink; }, 40, m_notice),
         0, Qt::AlignHCenter);
     notice->addSpacing(6);
-    auto *text = new ElegantLabel(QStringLiteral("Feed unreachable"), m_notice);
-    text->setStyle(TextStyle { 14, 300, 0.25, 1.4, {} });
-    text->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *text = new ElegantLabel(
+        QStringLiteral("Feed unreachable"), TextStyle { 14, 300, 0.25, 1.4, {} },
+        [] { return AppTheme::txtSecondary(); }, m_notice);
     text->setWordWrap(false);
     notice->addWidget(text, 0, Qt::AlignHCenter);
     notice->addSpacing(8);
@@ -135,9 +137,7 @@ LiveCameraTile::LiveCameraTile(LiveCameraTileOptions options, QWidget *parent)
     notice->addStretch(1);
 
     m_bar = new CaptionBar(this);
-    auto *row = new QHBoxLayout(m_bar);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(4);
+    auto *row = kit::rowLayout(m_bar, { 12, 8, 12, 8 }, 4);
     auto *title = new ElegantLabel(m_options.title, m_bar);
     title->setObjectName(QStringLiteral("cameraTitle"));
     title->setStyle(TextStyle { 13, 600, 0, 1.3, {} });
@@ -315,11 +315,8 @@ void LiveCameraTile::resizeEvent(QResizeEvent *)
 
 void LiveCameraTile::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 6, 6);
-    p.setClipPath(clip);
+    SmoothPainter p(this);
+    p.setClipPath(roundedRectPath(QRectF(rect()), 6));
     QLinearGradient background(rect().topLeft(), rect().bottomRight());
     background.setColorAt(0, AppTheme::withOpacity(m_options.accentColor, 0.18));
     background.setColorAt(1, AppTheme::withOpacity(m_options.accentColor, 0.06));

@@ -2,6 +2,8 @@
 
 #include "theme/icon.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -79,12 +81,9 @@ QSize ChromeIconButton::sizeHint() const
 
 void ChromeIconButton::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     if (isHovered() && !m_active && isEnabled()) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(path, ShellLook::bgCard());
+        painter.fillPath(roundedRectPath(QRectF(rect()), 6), ShellLook::bgCard());
     }
     QColor color = currentIconColor();
     if (!isEnabled())

@@ -5,6 +5,7 @@
 #include "services/navigator.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/themed_color.h"
 
 #include <QHBoxLayout>
@@ -33,9 +34,7 @@ PageTopBar::PageTopBar(QWidget *parent)
     kit::followThemeColor(m_title, QPalette::WindowText, &ShellLook::txtPrimary);
 
     m_actionsRow = new QWidget(this);
-    m_actionsLayout = new QHBoxLayout(m_actionsRow);
-    m_actionsLayout->setContentsMargins(0, 0, 8, 0);
-    m_actionsLayout->setSpacing(4);
+    m_actionsLayout = kit::rowLayout(m_actionsRow, { 0, 0, 8, 0 }, 4);
     restyle();
 }
 

@@ -3,7 +3,10 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QEasingCurve>
@@ -49,11 +52,8 @@ protected:
     {
         if (!m_pressed && !underMouse() && !hasFocus())
             return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(clip, AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.03));
+        SmoothPainter p(this);
+        p.fillPath(roundedRectPath(QRectF(rect()), 6), AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.03));
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -103,8 +103,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.translate(width() / 2.0, height() / 2.0);
         p.rotate(m_turns() * 360);
         Icon::paintGlyph(p, kChevronDown, AppTheme::txtSecondary(), QRectF(-9, -9, 18, 18), 18);
@@ -174,8 +173,7 @@ ElegantAccordion::ElegantAccordion(ElegantAccordionOptions options, QWidget *par
     , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("elegantAccordion"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new ElegantCard(this);
     card->setPadding({});
     card->setElevation(ElegantElevation::Standard);
@@ -185,9 +183,7 @@ ElegantAccordion::ElegantAccordion(ElegantAccordionOptions options, QWidget *par
     column->setSpacing(0);
 
     m_headerArea = new HeaderArea([this] { toggle(); }, card);
-    auto *row = new QHBoxLayout(m_headerArea);
-    row->setContentsMargins(m_options.headerPadding);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(m_headerArea, m_options.headerPadding, 0);
     if (m_options.leading) {
         row->addWidget(m_options.leading, 0, Qt::AlignVCenter);
         row->addSpacing(12);
@@ -206,10 +202,7 @@ ElegantAccordion::ElegantAccordion(ElegantAccordionOptions options, QWidget *par
     row->addWidget(m_chevron, 0, Qt::AlignVCenter);
     column->addWidget(m_headerArea);
 
-    auto *content = new QWidget;
-    auto *inner = new QVBoxLayout(content);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(0);
+    auto [content, inner] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
     inner->addWidget(new ElegantDivider({}, content));
     auto *padded = new QVBoxLayout;
     padded->setContentsMargins(m_options.bodyPadding);

@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QBoxLayout>
@@ -89,7 +90,6 @@ void ElegantEmptyState::build(QWidget *icon, const QString &title, const std::op
         column->addWidget(body);
         column->addSpacing(16);
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_card);
 }

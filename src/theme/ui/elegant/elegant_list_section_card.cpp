@@ -5,6 +5,8 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QBoxLayout>
@@ -66,8 +68,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(kOrange);
         p.drawEllipse(QRectF(rect()));
@@ -83,9 +84,7 @@ ElegantListRowTile::ElegantListRowTile(ElegantListRow row, QWidget *parent)
     setObjectName(QStringLiteral("listRowTile"));
     setAttribute(Qt::WA_Hover);
     setAccessibleName(m_row.title);
-    auto *line = new QHBoxLayout(this);
-    line->setContentsMargins(16, 16, 16, 16);
-    line->setSpacing(0);
+    auto *line = kit::rowLayout(this, { 16, 16, 16, 16 }, 0);
     line->addWidget(new LeadingIcon(m_row.svgAsset, m_row.icon, this), 0, Qt::AlignVCenter);
     line->addSpacing(14);
     auto *title = new ElegantLabel(m_row.title, this);
@@ -144,9 +143,7 @@ ElegantListSectionCard::ElegantListSectionCard(const QString &title, QList<Elega
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("listSectionCard"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     auto *heading = new ElegantLabel(title, this);
     heading->setObjectName(QStringLiteral("listSectionTitle"));
     heading->setStyle(TextStyle { 12, 500, 1.0, 1.4, {} });

@@ -1,6 +1,8 @@
 #include "theme/ui/elegant/elegant_text_field.h"
 
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/zoom_scope.h"
 #include "utils/grapheme_limit.h"
 #include "utils/limited_edit.h"
@@ -530,14 +532,12 @@ void ElegantTextField::mousePressEvent(QMouseEvent *event)
 
 void ElegantTextField::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const qreal zoom = ZoomScope::zoomFor(this);
     const qreal stroke = borderWidth();
     const QRectF box = boxRect().adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
     const qreal radius = Theme::px(m_look.radius, this);
-    QPainterPath path;
-    path.addRoundedRect(box, radius, radius);
+    const QPainterPath path = roundedRectPath(box, radius);
     p.fillPath(path, AppTheme::bgCard());
     p.setPen(QPen(borderColor(), stroke));
     p.drawPath(path);

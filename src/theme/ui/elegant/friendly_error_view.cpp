@@ -5,6 +5,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/context_utils.h"
 
 #include <QBoxLayout>
@@ -107,8 +108,7 @@ void FriendlyErrorView::build(std::function<void()> onRetry, const QString &acti
         column->addSpacing(16);
         column->addWidget(m_button, 0, Qt::AlignRight);
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kAround, kAround, kAround, kAround);
+    auto *layout = kit::columnLayout(this, { kAround, kAround, kAround, kAround });
     layout->addWidget(m_card);
     layout->addStretch(1);
 }

@@ -8,6 +8,8 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -54,8 +56,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_hovered) {
             paintFilledRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.08), 6);
         }
@@ -65,10 +66,7 @@ protected:
 
 ElegantLabel *label(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *l = new ElegantLabel(text, parent);
-    l->setStyle(style);
-    l->setColorFunction(std::move(color));
-    return l;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 
 } // namespace
@@ -93,9 +91,7 @@ PageIntroCard::PageIntroCard(QString id, QString title, QString description, std
     m_glyph = new GlyphView(
         kSparkle, 16, [] { return QColor::fromRgba(0xFFD97548); }, 16, this);
     m_titleStack = new QWidget(this);
-    auto *stack = new QVBoxLayout(m_titleStack);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto *stack = kit::columnLayout(m_titleStack, { 0, 0, 0, 0 }, 0);
     const QString lead = eyebrow.value_or(QString()).trimmed();
     if (!lead.isEmpty()) {
         m_eyebrow = label(
@@ -117,9 +113,7 @@ PageIntroCard::PageIntroCard(QString id, QString title, QString description, std
 
     m_separator = new Separator(this);
     m_description = new QWidget(this);
-    auto *text = new QVBoxLayout(m_description);
-    text->setContentsMargins(0, 0, 0, 0);
-    text->setSpacing(0);
+    auto *text = kit::columnLayout(m_description, { 0, 0, 0, 0 }, 0);
     auto *body = label(
         description, TextStyle { 14, 300, 0.25, 1.4, {} }, [] { return AppTheme::txtSecondary(); }, m_description);
     body->setObjectName(QStringLiteral("pageIntroDescription"));

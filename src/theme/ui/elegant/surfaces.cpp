@@ -3,6 +3,8 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/zoom_scope.h"
 
 #include <QBoxLayout>
@@ -277,8 +279,7 @@ QSize chipSize(const QWidget *chip, const QString &label)
 
 void paintChip(QWidget *chip, const QString &label, const QColor &background, const QColor &text)
 {
-    QPainter p(chip);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(chip);
     const qreal r = Theme::px(4, chip);
     paintFilledRoundedRect(p, QRectF(chip->rect()), background, r);
     p.setFont(chipFontFor(chip));
@@ -470,18 +471,15 @@ ElegantAdvisoryCard::ElegantAdvisoryCard(const QString &label, const QString &te
 ElegantBulletRow::ElegantBulletRow(const QString &text, QWidget *parent)
     : QWidget(parent)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(13, 0, 0, 0);
-    auto *label = new ElegantLabel(text, this);
-    label->setStyle(bodyStyle(1.4));
-    label->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *row = kit::rowLayout(this, { 13, 0, 0, 0 });
+    auto *label = new ElegantLabel(
+        text, bodyStyle(1.4), [] { return AppTheme::txtPrimary(); }, this);
     row->addWidget(label, 1, Qt::AlignTop);
 }
 
 void ElegantBulletRow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setPen(Qt::NoPen);
     p.setBrush(AppTheme::txtPrimary());
     p.drawEllipse(QRectF(0, 7, 5, 5));

@@ -3,6 +3,7 @@
 #include "services/clipboard.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/markdown/markdown_link_router.h"
 #include "utils/kit_timer.h"
 
@@ -133,8 +134,7 @@ void MarkdownBlockView::paintEvent(QPaintEvent *event)
         const QRectF button = copyButtonRect(i);
         if (!button.intersects(QRectF(event->rect())))
             continue;
-        QPainterPath path;
-        path.addRoundedRect(button, 6, 6);
+        const QPainterPath path = roundedRectPath(button, 6);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(path, AppTheme::withOpacity(AppTheme::bgCard(), 0.6));
         if (i == m_pressedButton)

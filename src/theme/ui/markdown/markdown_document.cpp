@@ -1,5 +1,6 @@
 #include "theme/ui/markdown/markdown_document.h"
 
+#include "theme/ui/filled_box.h"
 #include "theme/ui/markdown/code_highlighter.h"
 #include "theme/ui/sliced_box.h"
 #include "utils/process_wide.h"
@@ -141,8 +142,7 @@ void paintCodeBox(QPainter &painter, const QRectF &box, const QColor &secondary)
     look.corner = kRadius + 1;
     look.outset = QMarginsF(1, 1, 1, 1);
     SlicedBox::paint(painter, box, look, [&](QPainter &p, const QRectF &rect) {
-        QPainterPath path;
-        path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+        const QPainterPath path = roundedRectPath(rect.adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
         p.fillPath(path, fill);
         p.setPen(QPen(border, 1));
         p.drawPath(path);
@@ -669,9 +669,8 @@ void MarkdownDocument::draw(QPainter &painter, const QPointF &origin, const QRec
                     const qreal thumb = std::max<qreal>(24, viewport * viewport / laid.codeWidth);
                     const qreal x
                         = box.left() + m_style.codePadding + (viewport - thumb) * scroll / (laid.codeWidth - viewport);
-                    QPainterPath bar;
-                    bar.addRoundedRect(QRectF(x, box.bottom() - 7, thumb, 3), 1.5, 1.5);
-                    painter.fillPath(bar, AppTheme::withOpacity(secondary, 0.3));
+                    painter.fillPath(roundedRectPath(QRectF(x, box.bottom() - 7, thumb, 3), 1.5),
+                        AppTheme::withOpacity(secondary, 0.3));
                 }
                 break;
             }
@@ -679,8 +678,7 @@ void MarkdownDocument::draw(QPainter &painter, const QPointF &origin, const QRec
                 if (laid.columnX.size() < 2 || laid.rowY.size() < 2)
                     break;
                 const QRectF box(at.x(), at.y(), laid.columnX.last(), laid.rowY.last());
-                QPainterPath frame;
-                frame.addRoundedRect(box, 8, 8);
+                const QPainterPath frame = roundedRectPath(box, 8);
                 painter.save();
                 painter.setClipPath(frame, Qt::IntersectClip);
                 painter.fillRect(

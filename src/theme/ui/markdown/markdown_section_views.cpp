@@ -2,9 +2,12 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/markdown_block_view.h"
 #include "theme/ui/markdown/markdown_link_router.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/markdown_special_sections.h"
 
 #include <QBoxLayout>
@@ -29,8 +32,7 @@ MarkdownSectionBox::MarkdownSectionBox(Tone tone, MarkdownWidgetVariant variant,
     , m_tone(tone)
     , m_content(new MarkdownBlockView(variant, this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 10, 16, 10);
+    auto *layout = kit::columnLayout(this, { 16, 10, 16, 10 });
     layout->addWidget(m_content);
 }
 
@@ -42,10 +44,8 @@ void MarkdownSectionBox::setText(const QString &text)
 void MarkdownSectionBox::paintEvent(QPaintEvent *)
 {
     const bool why = m_tone == Tone::WhyThisMatters;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
+    SmoothPainter p(this);
+    const QPainterPath path = roundedRectPath(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8);
     p.fillPath(path, QColor::fromRgba(why ? 0x0A2D8B3D : 0x0A4A7FBF));
     p.setPen(QPen(QColor::fromRgba(why ? 0x1F2D8B3D : 0x1F4A7FBF), 0.5));
     p.drawPath(path);
@@ -108,12 +108,10 @@ int MarkdownUrlBox::heightForWidth(int width) const
 
 void MarkdownUrlBox::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QColor secondary = AppTheme::txtSecondary();
     const QRectF box = QRectF(rect()).adjusted(0.5, 8.5, -0.5, -8.5);
-    QPainterPath path;
-    path.addRoundedRect(box, 12, 12);
+    const QPainterPath path = roundedRectPath(box, 12);
     p.fillPath(path, AppTheme::withOpacity(secondary, 0.1));
     if (m_pressed)
         p.fillPath(path, AppTheme::subtleOverlay(0.08));

@@ -1,7 +1,9 @@
 #include "theme/ui/media/cover_picture.h"
 
+#include "theme/ui/filled_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QPainter>
@@ -81,12 +83,9 @@ void CoverPicture::paintEvent(QPaintEvent *)
 {
     if (m_image.isNull())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(rect());
-    QPainterPath clip;
-    clip.addRoundedRect(box, m_radius, m_radius);
-    p.setClipPath(clip);
+    p.setClipPath(roundedRectPath(box, m_radius));
     p.drawImage(coverRect(QSizeF(m_image.size()), box), m_image);
 }

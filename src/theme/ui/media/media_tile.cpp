@@ -4,9 +4,11 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_viewer.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QBoxLayout>
@@ -99,15 +101,12 @@ QCoro::Task<void> MediaTile::load()
 
 void MediaTile::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(rect());
     if (m_state == State::Loaded) {
         // Cover the tile, cropped to its shape.
-        QPainterPath clip;
-        clip.addRoundedRect(box, m_radius, m_radius);
-        p.setClipPath(clip);
+        p.setClipPath(roundedRectPath(box, m_radius));
         p.drawImage(coverRect(QSizeF(m_image.size()), box), m_image);
         p.setClipping(false);
     } else {
@@ -116,9 +115,7 @@ void MediaTile::paintEvent(QPaintEvent *)
     if (m_asset.type == MediaAssetType::video)
         paintPlay(p, box.center());
     if (isPressed()) {
-        QPainterPath clip;
-        clip.addRoundedRect(box, m_radius, m_radius);
-        p.fillPath(clip, QColor(0, 0, 0, 30));
+        p.fillPath(roundedRectPath(box, m_radius), QColor(0, 0, 0, 30));
     }
 }
 
@@ -132,17 +129,13 @@ MediaCarousel::MediaCarousel(QList<MediaAsset> assets, QWidget *parent)
         return;
     }
     setFixedHeight(kCarouselTile);
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::rowLayout(this, { 0, 0, 0, 0 });
     auto *area = new QScrollArea(this);
     area->setFrameShape(QFrame::NoFrame);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    auto *strip = new QWidget;
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kCarouselGap);
+    auto [strip, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, kCarouselGap);
     for (int i = 0; i < m_assets.size(); ++i) {
         auto *tile = new MediaTile(
             m_assets.at(i), { kCarouselTile, kCarouselTile }, [this, i] { tap(i); }, strip);

@@ -6,9 +6,11 @@
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_files.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 
@@ -55,8 +57,7 @@ protected:
     {
         if (isBusy())
             return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (isActionable() && (m_hovered || m_pressed)) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, m_pressed ? 46 : 20));
@@ -214,8 +215,7 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF box = m_still->geometry();
         if (m_image.isNull()) {
             Icon::paintGlyph(p, kImage, kFaintWhite, QRectF(box.center().x() - 24, box.center().y() - 24, 48, 48), 48);
@@ -247,8 +247,7 @@ MediaViewer::MediaViewer(QList<MediaAsset> assets, int initialIndex, QWidget *pa
     setObjectName(QStringLiteral("mediaViewer"));
     setFocusPolicy(Qt::StrongFocus);
     m_bar = new QWidget(this);
-    auto *row = new QHBoxLayout(m_bar);
-    row->setContentsMargins(8, 8, 8, 8);
+    auto *row = kit::rowLayout(m_bar, { 8, 8, 8, 8 });
     m_close = new BarButton(
         kClose, QStringLiteral("Close"), [this] { closeModal(this); }, m_bar);
     m_close->setObjectName(QStringLiteral("mediaClose"));

@@ -2,8 +2,10 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/image_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QPainter>
@@ -16,8 +18,7 @@ PictureAvatar::PictureAvatar(
     : QWidget(parent)
 {
     setFixedSize(radius * 2, radius * 2);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     if (!look.fill)
         look = { [] { return AppTheme::avatarBg(); }, [] { return AppTheme::avatarFg(); } };
     m_letter = new LetterAvatar(name, radius, std::move(look));
@@ -55,8 +56,7 @@ void PictureAvatar::paintEvent(QPaintEvent *)
         painter.drawPixmap(QPointF(0, 0), icon);
         return;
     }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath circle;
     circle.addEllipse(QRectF(rect()));

@@ -3,8 +3,10 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -52,10 +54,8 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 4, 4);
+        SmoothPainter p(this);
+        const QPainterPath box = roundedRectPath(QRectF(rect()), 4);
         if (m_selected)
             p.fillPath(box, AppTheme::withOpacity(kIndigo, 0.10));
         else if (isActionable() && (m_hovered || m_pressed))

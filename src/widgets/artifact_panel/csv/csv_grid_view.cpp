@@ -4,6 +4,7 @@
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/popup_layer.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
@@ -80,9 +81,7 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     connect(m_model, &CsvGridModel::filterAboutToApply, this, [this] { keepColumnsBeforeFilter(); });
     connect(m_model, &CsvGridModel::filterApplied, this, [this] { restoreColumnsAfterFilter(); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     QWidget *toolbar = buildToolbar();
     layout->addWidget(toolbar);
 
@@ -342,9 +341,7 @@ QWidget *CsvGridView::buildToolbar()
                                       " QToolButton:hover { background: %4; }")
                            .arg(AppTheme::panelSurface().name(), AppTheme::bdrMedium().name(),
                                AppTheme::txtSecondary().name(), AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(2);
+    auto *row = kit::rowLayout(bar, { 8, 0, 8, 0 }, 2);
 
     m_nameBoxLabel = new CsvToolbarLabel(bar);
     m_nameBoxLabel->setObjectName(QStringLiteral("csvNameBox"));

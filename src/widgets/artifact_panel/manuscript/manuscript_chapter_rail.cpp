@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
 
 #include <QAbstractScrollArea>
@@ -41,9 +42,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 6, 10, 6);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(this, { 10, 6, 10, 6 }, 8);
         auto *marker = new QWidget(this);
         marker->setFixedSize(3, 18);
         marker->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;")
@@ -118,18 +117,14 @@ ManuscriptChapterRail::ManuscriptChapterRail(MarkdownBuffer *buffer, bool editin
             area->verticalScrollBar()->setValue(value.toInt());
     });
 
-    m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = kit::rowLayout(this, { 0, 0, 0, 0 }, 0);
     m_sidebar = new QWidget(this);
     m_sidebar->setObjectName(QStringLiteral("chapterSidebar"));
     m_sidebar->setFixedWidth(kSidebarWidth);
     m_sidebar->setAttribute(Qt::WA_StyledBackground);
     m_sidebar->setStyleSheet(QStringLiteral("#chapterSidebar { border-right: 0.5px solid %1; }")
                                  .arg(AppTheme::bdrHairline().name(QColor::HexArgb)));
-    m_sidebarRows = new QVBoxLayout(m_sidebar);
-    m_sidebarRows->setContentsMargins(0, 12, 0, 12);
-    m_sidebarRows->setSpacing(2);
+    m_sidebarRows = kit::columnLayout(m_sidebar, { 0, 12, 0, 12 }, 2);
     m_layout->addWidget(m_sidebar);
     setBuffer(buffer);
 }

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/video/video_edit_geometry.h"
@@ -144,8 +145,7 @@ VideoSliderRow videoSliderRow(const QString &label, double minimum, double maxim
     std::function<void(double)> onChange, std::function<void()> onRemove = {})
 {
     auto *row = new QWidget(parent);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
+    auto *line = kit::rowLayout(row, { 0, 0, 0, 0 });
     auto *name = videoEditorLabel(label, row);
     name->setFixedWidth(72);
     name->setToolTip(label);
@@ -193,9 +193,7 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact *artifact, QWidget *paren
     : QWidget(parent)
     , m_artifact(artifact)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     m_stage = new VideoStageCanvas(artifact, this);
     column->addWidget(m_stage, 1);
 
@@ -210,14 +208,11 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact *artifact, QWidget *paren
     content->setPalette(trayPalette);
     tray->setWidget(content);
     column->addWidget(tray, 1);
-    auto *inner = new QVBoxLayout(content);
-    inner->setContentsMargins(16, 8, 16, 16);
-    inner->setSpacing(6);
+    auto *inner = kit::columnLayout(content, { 16, 8, 16, 16 }, 6);
 
     // Crop mode's single row.
     m_cropRow = new QWidget(content);
-    auto *cropLine = new QHBoxLayout(m_cropRow);
-    cropLine->setContentsMargins(0, 0, 0, 0);
+    auto *cropLine = kit::rowLayout(m_cropRow, { 0, 0, 0, 0 });
     auto *hint = videoEditorLabel(QStringLiteral("Drag to choose what to keep"), m_cropRow);
     tintLabel(hint, AppTheme::txtPrimary());
     cropLine->addWidget(hint, 1);
@@ -245,9 +240,7 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact *artifact, QWidget *paren
     inner->addWidget(m_cropRow);
 
     m_controls = new QWidget(content);
-    auto *controls = new QVBoxLayout(m_controls);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(6);
+    auto *controls = kit::columnLayout(m_controls, { 0, 0, 0, 0 }, 6);
     inner->addWidget(m_controls);
     inner->addStretch(1);
 

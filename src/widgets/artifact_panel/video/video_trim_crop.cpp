@@ -2,6 +2,8 @@
 
 #include "services/video/editable_video_artifact.h"
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/artifact_panel/video/video_edit_geometry.h"
 
 #include <QKeyEvent>
@@ -60,13 +62,10 @@ void VideoTrimBar::paintEvent(QPaintEvent *)
     const qint64 d = duration();
     if (d < 1)
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const double w = width();
     const double y = height() / 2.0;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::withOpacity(AppTheme::txtTertiary(), 0.25));
-    painter.drawRoundedRect(QRectF(0, y - 4, w, 8), 4, 4);
+    paintFilledRoundedRect(painter, QRectF(0, y - 4, w, 8), AppTheme::withOpacity(AppTheme::txtTertiary(), 0.25), 4);
     const double startX = trimgeometry::toPx(start(), d, w);
     const double endX = trimgeometry::toPx(end(), d, w);
     painter.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.45));
@@ -176,8 +175,7 @@ void VideoCropOverlay::paintEvent(QPaintEvent *)
 {
     if (width() <= 0 || height() <= 0)
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF r = cropgeometry::toPixels(m_fractions, size());
     QPainterPath outside;
     outside.addRect(rect());

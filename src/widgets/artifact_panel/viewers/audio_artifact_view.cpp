@@ -3,6 +3,8 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/artifact_panel/viewers/media_playback.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 
@@ -57,8 +59,7 @@ void PlayPauseCircle::toggle()
 
 void PlayPauseCircle::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::accent());
     painter.drawEllipse(rect());
@@ -82,8 +83,7 @@ AudioArtifactView::AudioArtifactView(MediaPlayback *player, QWidget *parent)
     : QWidget(parent)
     , m_player(player)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
+    auto *outer = kit::columnLayout(this, { 24, 24, 24, 24 });
     outer->addStretch(1);
     auto *card = new ElegantCard(this);
     card->setMaximumWidth(480);

@@ -3,6 +3,7 @@
 #include "services/documents/artifact_io.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
@@ -25,9 +26,7 @@ DownloadOnlyArtifactView::DownloadOnlyArtifactView(
     , m_format(format)
     , m_title(title)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(this, { 32, 32, 32, 32 }, 12);
     column->addStretch(1);
     column->addWidget(new ViewerGlyph(
                           kDownloadOnlyDocumentGlyph, 44, [] { return AppTheme::txtTertiary(); }, this),

@@ -5,6 +5,7 @@
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -174,9 +175,7 @@ ImageHeaderActions::ImageHeaderActions(DioClient &http, QString url, std::option
     , m_title(std::move(title))
     , m_conversationId(std::move(conversationId))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    auto *row = kit::rowLayout(this, { 0, 0, 0, 0 }, 4);
     const bool editable = m_fileId && ConversationService::isUsableId(*m_fileId);
     m_edit = new ViewerActionButton(kImageEditGlyph, QStringLiteral("Edit"),
         editable ? std::function<void()>([this] { openEditor(); }) : std::function<void()>(), this);

@@ -6,6 +6,7 @@
 #include "services/documents/artifact_io.h"
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
@@ -56,13 +57,9 @@ PdfArtifactView::PdfArtifactView(DioClient &http, QString url, QString title, QW
     , m_title(std::move(title))
     , m_factory(factory ? std::move(factory) : ViewFactory(&PdfViewLoader::createView))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     auto *strip = new PdfActionStrip(this);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(4);
+    auto *row = kit::rowLayout(strip, { 8, 4, 8, 4 }, 4);
     m_download = new ViewerActionButton(
         kPdfDownloadGlyph, QStringLiteral("Download"), [this] { download(); }, strip);
     row->addWidget(m_download);

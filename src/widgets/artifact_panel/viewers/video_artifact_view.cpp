@@ -3,6 +3,7 @@
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/viewers/audio_artifact_view.h"
@@ -198,9 +199,7 @@ VideoArtifactView::VideoArtifactView(MediaPlayback *player, QString url, VideoEd
     m_message = message;
 
     m_controls = new QWidget(this);
-    auto *column = new QVBoxLayout(m_controls);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(m_controls, { 0, 0, 0, 0 }, 8);
     m_progressBar = new QSlider(Qt::Horizontal, m_controls);
     m_progressBar->setStyleSheet(QStringLiteral(
         "QSlider::groove:horizontal { height: 5px; background: rgba(255,255,255,31); }"

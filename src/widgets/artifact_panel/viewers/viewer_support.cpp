@@ -6,6 +6,8 @@
 #include "theme/icon.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/file_dialogs.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/error_translation.h"
 #include "utils/process_wide.h"
@@ -201,8 +203,7 @@ QSize ViewerActionButton::sizeHint() const
 
 void ViewerActionButton::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     if (isActionable() && (isHovered() || isPressed()))
         painter.fillRect(rect(), AppTheme::subtleOverlay(isPressed() ? 0.10 : 0.06));
     QColor color = m_color ? m_color() : AppTheme::txtSecondary();
@@ -221,9 +222,7 @@ void ViewerActionButton::paintEvent(QPaintEvent *)
 ViewerMessage::ViewerMessage(char32_t glyph, const QString &text, std::function<QColor()> color, QWidget *parent)
     : QWidget(parent)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(this, { 24, 24, 24, 24 }, 12);
     column->addStretch(1);
     column->addWidget(new ViewerGlyph(glyph, 40, color, this), 0, Qt::AlignHCenter);
     m_text = ViewerSupport::plainLabel(text, this);

@@ -3,6 +3,7 @@
 #include "services/documents/xlsx_buffer.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 
 #include <QHeaderView>
@@ -94,9 +95,7 @@ XlsxViewer::XlsxViewer(XlsxBuffer *buffer, QWidget *parent)
     : QWidget(parent)
     , m_buffer(buffer)
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     const QStringList names = buffer ? buffer->sheetNames() : QStringList();
     if (names.isEmpty()) {
         QLabel *empty = ViewerSupport::plainLabel(QStringLiteral("Workbook contains no sheets."), this);

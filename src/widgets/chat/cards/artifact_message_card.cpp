@@ -3,8 +3,11 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/notice_sink.h"
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/link_classifier.h"
 #include "widgets/chat/cards/card_glyphs.h"
@@ -42,8 +45,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         CardTile::paintEvent(event);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(AppTheme::txtSecondary());
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }
@@ -58,8 +60,7 @@ public:
     FilePill(const QString &text, QWidget *parent)
         : QWidget(parent)
     {
-        auto *l = new QHBoxLayout(this);
-        l->setContentsMargins(6, 1, 6, 1);
+        auto *l = kit::rowLayout(this, { 6, 1, 6, 1 });
         auto *label = new CardLabel(
             text, 11, 500, [] { return AppTheme::txtSecondary(); }, this);
         label->setObjectName(QStringLiteral("artifactFileName"));
@@ -71,11 +72,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::bgSecondary());
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        SmoothPainter p(this);
+        paintFilledRoundedRect(p, QRectF(rect()), AppTheme::bgSecondary(), height() / 2.0);
     }
 };
 
@@ -201,8 +199,7 @@ void ArtifactMessageCard::open()
 
 void ArtifactMessageCard::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(6, 4, -6, -8);
     // Shadow: 5 % / 1 px / 6 px at rest, 9 % / 3 px / 14 px hovered.
     const qreal alpha = 0.05 + 0.04 * m_hover;

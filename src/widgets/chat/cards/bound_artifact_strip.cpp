@@ -4,7 +4,10 @@
 #include "services/documents/document_service.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
 #include "utils/process_wide.h"
@@ -44,8 +47,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(m_border ? QPen(AppTheme::bdrNeutral(), 1) : Qt::NoPen);
         p.setBrush(AppTheme::withOpacity(m_tint, underMouse() ? m_hoverAlpha : m_rest));
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -107,9 +109,7 @@ QWidget *openPill(std::function<void()> onTap, QWidget *parent)
 {
     auto *pill = new Chip(std::move(onTap), QColor::fromRgba(kAccent), 0.06, 0.14, false, parent);
     pill->setObjectName(QStringLiteral("openAffordance"));
-    auto *row = new QHBoxLayout(pill);
-    row->setContentsMargins(8, 2, 10, 2);
-    row->setSpacing(4);
+    auto *row = kit::rowLayout(pill, { 8, 2, 10, 2 }, 4);
     row->addWidget(new GlyphButton(
         card_glyphs::kExternal, 11, [] { return QColor::fromRgba(kAccent); }, {}, pill));
     auto *word = new CardLabel(
@@ -240,8 +240,7 @@ BoundArtifactChipStrip::BoundArtifactChipStrip(QString conversationId, QWidget *
 {
     setObjectName(QStringLiteral("boundArtifactStrip"));
     // The row scrolls sideways when its chips are wider than the composer.
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::rowLayout(this, { 0, 0, 0, 0 });
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -250,9 +249,7 @@ BoundArtifactChipStrip::BoundArtifactChipStrip(QString conversationId, QWidget *
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);
     content->setAutoFillBackground(false);
-    m_row = new QHBoxLayout(content);
-    m_row->setContentsMargins(32, 4, 32, 0);
-    m_row->setSpacing(8);
+    m_row = kit::rowLayout(content, { 32, 4, 32, 0 }, 8);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
     m_scroll = scroll;
@@ -285,9 +282,7 @@ void BoundArtifactChipStrip::rebuild()
             AppTheme::isDark() ? Qt::white : Qt::black, 0.04, 0.08, true, m_row->parentWidget());
         chip->setObjectName(QStringLiteral("boundChip"));
         chip->setFixedHeight(34);
-        auto *row = new QHBoxLayout(chip);
-        row->setContentsMargins(10, 0, 8, 0);
-        row->setSpacing(6);
+        auto *row = kit::rowLayout(chip, { 10, 0, 8, 0 }, 6);
         row->addWidget(new GlyphButton(
             DocumentFormatDetector::iconForKind(artifact.kind), 14, [] { return AppTheme::txtSecondary(); }, {}, chip));
         auto *name = new CardLabel(
@@ -309,8 +304,7 @@ void BoundArtifactChipStrip::rebuild()
             = new Chip([this] { openSheet(); }, AppTheme::isDark() ? Qt::white : Qt::black, 0.04, 0.08, true, this);
         more->setObjectName(QStringLiteral("moreChip"));
         more->setFixedHeight(34);
-        auto *row = new QHBoxLayout(more);
-        row->setContentsMargins(12, 0, 12, 0);
+        auto *row = kit::rowLayout(more, { 12, 0, 12, 0 });
         auto *label = new CardLabel(
             QStringLiteral("+%1 more").arg(bound.size() - bound_artifacts::kMaxChips), 13, 600,
             [] { return AppTheme::txtSecondary(); }, more);
@@ -355,9 +349,7 @@ BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent
 {
     setObjectName(QStringLiteral("boundArtifactsSheet"));
     setMaximumSize(520, 560);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 16, 16);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(this, { 20, 16, 16, 16 }, 6);
     auto *header = new QHBoxLayout;
     header->addWidget(
         new CardLabel(
@@ -381,9 +373,7 @@ BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent
     scroll->viewport()->setAutoFillBackground(false);
     auto *listHost = new QWidget(scroll);
     listHost->setAutoFillBackground(false);
-    m_list = new QVBoxLayout(listHost);
-    m_list->setContentsMargins(0, 8, 0, 0);
-    m_list->setSpacing(4);
+    m_list = kit::columnLayout(listHost, { 0, 8, 0, 0 }, 4);
     scroll->setWidget(listHost);
     // setWidget turns the background on again.
     listHost->setAutoFillBackground(false);
@@ -395,11 +385,8 @@ BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent
 
 void BoundArtifactsSheet::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppTheme::bdrLight(), 1));
-    p.setBrush(AppTheme::bgCard());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    SmoothPainter p(this);
+    paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrLight(), 16);
 }
 
 QCoro::Task<void> BoundArtifactsSheet::show(QWidget *context, QString conversationId)
@@ -441,9 +428,7 @@ void BoundArtifactsSheet::rebuild()
         auto *row = new Chip({}, AppTheme::isDark() ? Qt::white : Qt::black, 0.0, 0.06, false, nullptr);
         row->setCursor(Qt::ArrowCursor);
         row->setObjectName(QStringLiteral("sheetRow"));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(10, 6, 8, 6);
-        h->setSpacing(10);
+        auto *h = kit::rowLayout(row, { 10, 6, 8, 6 }, 10);
         h->addWidget(new GlyphButton(
             DocumentFormatDetector::iconForKind(artifact.kind), 18, [] { return AppTheme::txtSecondary(); }, {}, row));
         auto *texts = new QVBoxLayout;

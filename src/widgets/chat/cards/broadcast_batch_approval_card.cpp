@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/json_reader.h"
 #include "widgets/chat/cards/card_text.h"
@@ -192,9 +193,7 @@ BroadcastBatchApprovalCardBody::BroadcastBatchApprovalCardBody(
     , m_proposalId(std::move(proposalId))
 {
     setObjectName(QStringLiteral("broadcastBatchBody"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
@@ -240,9 +239,7 @@ QWidget *BroadcastBatchApprovalCardBody::buildPreview(const BroadcastSingleItemP
     // The one-post preview's box: secondary background, radius 6.
     auto *box = new FilledBox([] { return AppTheme::bgSecondary(); }, 6, this);
     box->setObjectName(QStringLiteral("broadcastPreview"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(box, { 12, 12, 12, 12 }, 0);
 
     auto *channel = new QHBoxLayout;
     channel->setSpacing(8);

@@ -1,6 +1,8 @@
 #include "widgets/chat/cards/card_surface.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
 
@@ -11,11 +13,8 @@ CardSurface::CardSurface(qreal radius, QWidget *parent)
 
 void CardSurface::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppTheme::bdrLight(), 1));
-    p.setBrush(AppTheme::bgCard());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    SmoothPainter p(this);
+    paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrLight(), m_radius);
 }
 
 CardTile::CardTile(QWidget *parent)

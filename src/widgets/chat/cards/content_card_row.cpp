@@ -2,6 +2,7 @@
 
 #include "services/clipboard.h"
 #include "theme/app_theme.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/chat/cards/artifact_card_stack.h"
 #include "widgets/chat/cards/card_state_store.h"
 #include "widgets/chat/cards/content_extraction.h"
@@ -23,9 +24,7 @@ QWidget *contentColumn(QWidget *card, const QList<BoundArtifact> &artifacts, QWi
 {
     auto *column = new QWidget(parent);
     column->setObjectName(QStringLiteral("contentCardColumn"));
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(ArtifactCardStack::kGap);
+    auto *layout = kit::columnLayout(column, { 0, 0, 0, 0 }, ArtifactCardStack::kGap);
     layout->addWidget(card);
     if (!artifacts.isEmpty()) {
         auto *stack = new ArtifactCardStack(artifacts, column);

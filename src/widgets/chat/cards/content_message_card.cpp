@@ -4,8 +4,10 @@
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/media/cover_fit.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/card_glyphs.h"
@@ -166,11 +168,9 @@ protected:
             background = dark ? 0xFF052E16 : 0xFFD1FAE5;
             break;
         }
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::withOpacity(QColor::fromRgba(text), 0.15), 1));
-        p.setBrush(QColor::fromRgba(background));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+        SmoothPainter p(this);
+        paintOutlinedRoundedRect(
+            p, QRectF(rect()), QColor::fromRgba(background), AppTheme::withOpacity(QColor::fromRgba(text), 0.15), 11);
         p.setPen(QColor::fromRgba(text));
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }
@@ -203,11 +203,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 8, 8);
-        p.setClipPath(clip);
+        SmoothPainter p(this);
+        p.setClipPath(roundedRectPath(QRectF(rect()), 8));
         if (m_image.isNull()) {
             p.fillRect(rect(), m_placeholder);
             return;
@@ -255,8 +252,7 @@ ContentMessageCard::ContentMessageCard(
     , m_derived(content_card::derive(m_content, m_metadata, m_createdAt))
 {
     setObjectName(QStringLiteral("contentMessageCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    kit::columnLayout(this, { 0, 0, 0, 0 });
     rebuild();
 }
 
@@ -291,9 +287,7 @@ void ContentMessageCard::rebuild()
         m_surface->deleteLater();
     }
     m_surface = new CardSurface(12, this);
-    auto *column = new QVBoxLayout(m_surface);
-    column->setContentsMargins(1, 1, 1, 1);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(m_surface, { 1, 1, 1, 1 }, 0);
     const content_card::Derived &d = m_derived;
 
     const bool meta = d.source || d.score || !d.dateText.isEmpty();
@@ -301,8 +295,7 @@ void ContentMessageCard::rebuild()
         column->addWidget(header(m_surface));
 
     auto *body = new QWidget(m_surface);
-    auto *b = new QVBoxLayout(body);
-    b->setContentsMargins(16, 12, 16, 12);
+    auto *b = kit::columnLayout(body, { 16, 12, 16, 12 });
     if (d.isStoryUpdate) {
         if (QWidget *zone = sourceZone(body))
             b->addWidget(zone);
@@ -315,8 +308,7 @@ void ContentMessageCard::rebuild()
         column->addWidget(new Hairline(m_surface));
         auto *box = new QWidget(m_surface);
         box->setObjectName(QStringLiteral("contentLead"));
-        auto *l = new QVBoxLayout(box);
-        l->setContentsMargins(16, 10, 16, 10);
+        auto *l = kit::columnLayout(box, { 16, 10, 16, 10 });
         l->addWidget(markdown(*lead, box));
         column->addWidget(box);
     }
@@ -344,9 +336,7 @@ QWidget *ContentMessageCard::header(QWidget *parent)
     auto *band
         = new Band(hasRules ? std::function<void()>([this] { toggleRules(); }) : std::function<void()>(), parent);
     band->setObjectName(QStringLiteral("contentHeader"));
-    auto *column = new QVBoxLayout(band);
-    column->setContentsMargins(16, 10, 16, 10);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(band, { 16, 10, 16, 10 }, 6);
     if (d.source || d.score || !d.dateText.isEmpty()) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
@@ -355,8 +345,7 @@ QWidget *ContentMessageCard::header(QWidget *parent)
         if (d.source) {
             auto *holder = new Tappable(
                 d.sourceUrl ? std::function<void()>([this] { launchSource(); }) : std::function<void()>(), band);
-            auto *h = new QHBoxLayout(holder);
-            h->setContentsMargins(0, 0, 0, 0);
+            auto *h = kit::rowLayout(holder, { 0, 0, 0, 0 });
             auto *name = new CardLabel(
                 *d.source, 13, 600, [] { return QColor::fromRgba(kSourceAccent); }, holder);
             name->setObjectName(QStringLiteral("contentSource"));
@@ -425,14 +414,11 @@ QWidget *ContentMessageCard::sourceZone(QWidget *parent)
     if (platform == QLatin1String("tweet") && d.tweetText) {
         auto *zone = new QWidget(parent);
         zone->setObjectName(QStringLiteral("contentTweet"));
-        auto *column = new QVBoxLayout(zone);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
+        auto *column = kit::columnLayout(zone, { 0, 0, 0, 0 }, 8);
         if (d.replyText) {
             auto *box = new FilledBox([] { return AppTheme::bgSecondary(); }, 8, zone);
             box->setObjectName(QStringLiteral("contentReply"));
-            auto *b = new QVBoxLayout(box);
-            b->setContentsMargins(10, 8, 10, 8);
+            auto *b = kit::columnLayout(box, { 10, 8, 10, 8 });
             if (d.replyHandle)
                 b->addWidget(new CardLabel(
                     QStringLiteral("Replying to ") + *d.replyHandle, 12, 500, [] { return AppTheme::txtTertiary(); },
@@ -477,8 +463,7 @@ QWidget *ContentMessageCard::sourceZone(QWidget *parent)
     if (platform == QLatin1String("news") && d.articleHeadline) {
         auto *zone = new Tappable(onSource, parent);
         zone->setObjectName(QStringLiteral("contentHeadline"));
-        auto *l = new QVBoxLayout(zone);
-        l->setContentsMargins(0, 0, 0, 0);
+        auto *l = kit::columnLayout(zone, { 0, 0, 0, 0 });
         l->addWidget(new CardLabel(
             *d.articleHeadline, 19, 700, [] { return AppTheme::txtPrimary(); }, zone));
         return zone;
@@ -486,9 +471,7 @@ QWidget *ContentMessageCard::sourceZone(QWidget *parent)
     if (platform == QLatin1String("youtube") && d.videoTitle) {
         auto *zone = new Tappable(onSource, parent);
         zone->setObjectName(QStringLiteral("contentVideo"));
-        auto *l = new QVBoxLayout(zone);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(8);
+        auto *l = kit::columnLayout(zone, { 0, 0, 0, 0 }, 8);
         if (d.videoThumbnailUrl)
             l->addWidget(new RemotePicture(*d.videoThumbnailUrl, QSize(320, 180), AppTheme::bgSecondary(), zone));
         l->addWidget(new CardLabel(
@@ -508,17 +491,13 @@ QWidget *ContentMessageCard::toggleSection(const QString &title, bool open, cons
     const QString &closedLabel, void (ContentMessageCard::*toggle)(), QWidget *body, QWidget *parent)
 {
     auto *section = new QWidget(parent);
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(section, { 0, 0, 0, 0 }, 0);
     auto *row = new Band([this, toggle] { (this->*toggle)(); }, section);
     row->hairlineBelow = false;
     row->setObjectName(title == QLatin1String("Extended Summary") ? QStringLiteral("contentExtendedToggle")
                                                                   : QStringLiteral("contentWhyToggle"));
     row->setAccessibleName(open ? openLabel : closedLabel);
-    auto *r = new QHBoxLayout(row);
-    r->setContentsMargins(12, 8, 16, 8);
-    r->setSpacing(6);
+    auto *r = kit::rowLayout(row, { 12, 8, 16, 8 }, 6);
     r->addWidget(new GlyphWidget(card_glyphs::kChevronRight, 14, AppTheme::txtTertiary(), open ? 90 : 0, row));
     r->addWidget(new CardLabel(
                      title, 13, 600, [] { return AppTheme::txtSecondary(); }, row),
@@ -527,8 +506,7 @@ QWidget *ContentMessageCard::toggleSection(const QString &title, bool open, cons
     if (open) {
         auto *box = new Band({}, section);
         box->hairlineBelow = false;
-        auto *b = new QVBoxLayout(box);
-        b->setContentsMargins(16, 4, 16, 12);
+        auto *b = kit::columnLayout(box, { 16, 4, 16, 12 });
         body->setParent(box);
         b->addWidget(body);
         column->addWidget(box);

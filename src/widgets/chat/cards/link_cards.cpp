@@ -6,9 +6,12 @@
 #include "theme/icon.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/media/cover_fit.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
 #include "widgets/chat/cards/card_glyphs.h"
@@ -75,8 +78,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         CardTile::paintEvent(event);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         Icon::paintGlyph(p, m_glyph, AppTheme::txtSecondary(), QRectF(rect()), 18);
     }
 
@@ -96,11 +98,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.10));
-        p.drawRoundedRect(QRectF(0, 0, 160, 12), 4, 4);
+        SmoothPainter p(this);
+        paintFilledRoundedRect(p, QRectF(0, 0, 160, 12), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.10), 4);
         p.setBrush(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.06));
         p.drawRoundedRect(QRectF(0, 18, 100, 10), 4, 4);
     }
@@ -125,11 +124,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 4, 4);
-        p.setClipPath(clip);
+        SmoothPainter p(this);
+        p.setClipPath(roundedRectPath(QRectF(rect()), 4));
         p.fillRect(rect(), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.08));
         if (!m_image.isNull()) {
             p.drawImage(coverRect(m_image.size(), rect()), m_image);
@@ -155,9 +151,7 @@ ElegantCard *cardRow(QWidget *leading, const QString &title, const QString &subt
     card->setPadding({ padding, padding, padding, padding });
     card->setOnTap(std::move(onTap));
     auto *row = new QWidget(card);
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(12);
+    auto *h = kit::rowLayout(row, { 0, 0, 0, 0 }, 12);
     leading->setParent(row);
     h->addWidget(leading);
     auto *texts = new QVBoxLayout;
@@ -183,8 +177,7 @@ ElegantCard *cardRow(QWidget *leading, const QString &title, const QString &subt
 
 QWidget *withMargins(QWidget *child, QWidget *host)
 {
-    auto *l = new QVBoxLayout(host);
-    l->setContentsMargins(0, 4, 0, 4);
+    auto *l = kit::columnLayout(host, { 0, 4, 0, 4 });
     l->addWidget(child);
     return host;
 }
@@ -317,9 +310,7 @@ EntityLinkCard::EntityLinkCard(LinkKind kind, QString id, QString href, QString 
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 4, 0, 4);
     auto *loading = new QWidget(this);
-    auto *row = new QHBoxLayout(loading);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(12);
+    auto *row = kit::rowLayout(loading, { 12, 8, 12, 8 }, 12);
     row->addWidget(new GlyphView(
         entityGlyph(kind), 20, [] { return AppTheme::txtTertiary(); }, 24, loading));
     row->addWidget(new LoadingBars(loading));

@@ -2,7 +2,9 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/media/cover_fit.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/preview_image_loader.h"
@@ -41,11 +43,8 @@ char32_t MediaChip::placeholderGlyph(const QString &type)
 
 void MediaChip::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 6, 6);
-    painter.setClipPath(clip);
+    SmoothPainter painter(this);
+    painter.setClipPath(roundedRectPath(QRectF(rect()), 6));
     if (m_picture.isNull()) {
         painter.fillRect(rect(), AppTheme::bgCard());
         Icon::paintGlyph(painter, placeholderGlyph(m_type), AppTheme::txtTertiary(), QRectF(rect()), 20);

@@ -7,6 +7,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_text.h"
@@ -42,9 +43,7 @@ SourceCadenceRow::SourceCadenceRow(
         m_state->minutes = strategy_text::snapCadence(m_stream.cadenceMinutes);
     }
     setObjectName(QStringLiteral("sourceCadenceRow"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(8);
+    auto *row = kit::rowLayout(this, { 0, 4, 0, 4 }, 8);
     row->addWidget(new GlyphView(card_glyphs::kRss, 14, cadenceAccent, 18, this));
     auto *label = new CardLabel(
         m_stream.label, 15, 400, [] { return AppTheme::txtPrimary(); }, this);
@@ -54,9 +53,7 @@ SourceCadenceRow::SourceCadenceRow(
     m_control = new QWidget(this);
     m_control->setObjectName(QStringLiteral("cadenceControl"));
     m_control->setCursor(Qt::PointingHandCursor);
-    auto *control = new QHBoxLayout(m_control);
-    control->setContentsMargins(0, 0, 0, 0);
-    control->setSpacing(4);
+    auto *control = kit::rowLayout(m_control, { 0, 0, 0, 0 }, 4);
     m_value = new CardLabel(
         QString(), 14, 600, [] { return QColor::fromRgba(strategy_parts::kAccent); }, m_control);
     m_value->setObjectName(QStringLiteral("cadenceValue"));

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
 #include "widgets/chat/cards/card_state_store.h"
@@ -43,8 +44,7 @@ StrategyDraftCardMessage::StrategyDraftCardMessage(
     , m_refinePrompt(&StrategyDraftCardMessage::promptForRefinementNote)
 {
     setObjectName(QStringLiteral("strategyDraftCardMessage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 });
 
     const QJsonValue payload
         = m_message.metadata ? m_message.metadata->value(QStringLiteral("payload")) : QJsonValue(QJsonValue::Undefined);

@@ -3,6 +3,8 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/button.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_surface.h"
 #include "widgets/chat/cards/card_text.h"
@@ -27,8 +29,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::withOpacity(QColor::fromRgba(strategy_parts::kAccent), 0.14));
         const QRectF box(rect());
@@ -69,9 +70,7 @@ namespace strategy_parts {
 QWidget *card(QWidget *parent, QVBoxLayout **column)
 {
     auto *surface = new CardSurface(16, parent);
-    auto *layout = new QVBoxLayout(surface);
-    layout->setContentsMargins(20, 20, 20, 16);
-    layout->setSpacing(0);
+    auto *layout = kit::columnLayout(surface, { 20, 20, 20, 16 }, 0);
     *column = layout;
     return surface;
 }
@@ -79,9 +78,7 @@ QWidget *card(QWidget *parent, QVBoxLayout **column)
 QWidget *ribbon(const QString &title, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto *layout = kit::rowLayout(row, { 0, 0, 0, 0 }, 10);
     layout->addWidget(new GlyphBadge(card_glyphs::kSparkles, 32, true, row));
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
@@ -96,9 +93,7 @@ QWidget *ribbon(const QString &title, QWidget *parent)
 QWidget *sectionLabel(char32_t glyph, const QString &text, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(8);
+    auto *layout = kit::rowLayout(row, { 0, 0, 0, 8 }, 8);
     layout->addWidget(new GlyphBadge(glyph, 22, false, row));
     layout->addWidget(new CardLabel(
                           text, 15, 700, [] { return AppTheme::txtPrimary(); }, row),
@@ -109,8 +104,7 @@ QWidget *sectionLabel(char32_t glyph, const QString &text, QWidget *parent)
 QWidget *divider(QWidget *parent)
 {
     auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 16, 0, 16);
+    auto *layout = kit::columnLayout(box, { 0, 16, 0, 16 });
     layout->addWidget(new Hairline(box));
     return box;
 }

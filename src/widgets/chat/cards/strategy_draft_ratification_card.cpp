@@ -4,6 +4,8 @@
 #include "theme/icon.h"
 #include "theme/ui/button.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_text.h"
@@ -75,8 +77,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(QPen(AppTheme::withOpacity(m_color, m_border), 1));
         p.setBrush(AppTheme::withOpacity(m_color, m_fill));
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -109,9 +110,7 @@ public:
         , m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("strategyBullet"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(6, 4, 6, 4);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(this, { 6, 4, 6, 4 }, 8);
         row->addSpacing(14);
         auto *column = new QVBoxLayout;
         column->setSpacing(2);
@@ -181,8 +180,7 @@ StrategyDraftRatificationCardV3::StrategyDraftRatificationCardV3(StrategyDraftPa
     , m_expanded(expanded ? std::move(expanded) : std::make_shared<QSet<int>>())
 {
     setObjectName(QStringLiteral("strategyRatificationCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     QVBoxLayout *column = nullptr;
     outer->addWidget(strategy_parts::card(this, &column));
     QWidget *surface = column->parentWidget();
@@ -207,9 +205,7 @@ StrategyDraftRatificationCardV3::StrategyDraftRatificationCardV3(StrategyDraftPa
     if (!accounts.isEmpty() || !topics.isEmpty()) {
         auto *section = new QWidget(surface);
         section->setObjectName(QStringLiteral("strategyTracking"));
-        auto *s = new QVBoxLayout(section);
-        s->setContentsMargins(0, 0, 0, 0);
-        s->setSpacing(4);
+        auto *s = kit::columnLayout(section, { 0, 0, 0, 0 }, 4);
         s->addWidget(
             strategy_parts::sectionLabel(card_glyphs::kRadar, QStringLiteral("What I will track for you"), section));
         if (!accounts.isEmpty()) {

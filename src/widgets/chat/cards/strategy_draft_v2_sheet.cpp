@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_text.h"
 #include "widgets/chat/cards/strategy_draft_parts.h"
@@ -69,8 +70,7 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(DioClient *http, StrategyDraftPayload
     , m_state(state ? std::move(state) : std::make_shared<State>())
 {
     setObjectName(QStringLiteral("strategyDraftSheet"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     QVBoxLayout *column = nullptr;
     outer->addWidget(strategy_parts::card(this, &column));
     QWidget *surface = column->parentWidget();
@@ -97,8 +97,7 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(DioClient *http, StrategyDraftPayload
         if (!watch.isEmpty()) {
             auto *block = new QWidget(surface);
             block->setObjectName(QStringLiteral("watchBlock"));
-            auto *b = new QVBoxLayout(block);
-            b->setContentsMargins(0, 0, 0, 8);
+            auto *b = kit::columnLayout(block, { 0, 0, 0, 8 });
             b->addWidget(
                 strategy_parts::sectionLabel(card_glyphs::kRadar, QStringLiteral("What I'll watch for you"), block));
             for (const CommittedStreamRef &stream : watch)
@@ -108,8 +107,7 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(DioClient *http, StrategyDraftPayload
         if (!m_payload.routines.isEmpty()) {
             auto *block = new QWidget(surface);
             block->setObjectName(QStringLiteral("routinesBlock"));
-            auto *b = new QVBoxLayout(block);
-            b->setContentsMargins(0, 0, 0, 8);
+            auto *b = kit::columnLayout(block, { 0, 0, 0, 8 });
             b->addWidget(strategy_parts::sectionLabel(card_glyphs::kRepeat, QStringLiteral("What I'll do"), block));
             for (const CommittedRoutineRef &routine : m_payload.routines) {
                 QString line = routine.name;
@@ -134,8 +132,7 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(DioClient *http, StrategyDraftPayload
         if (!calendar.isEmpty()) {
             auto *block = new QWidget(surface);
             block->setObjectName(QStringLiteral("calendarBlock"));
-            auto *b = new QVBoxLayout(block);
-            b->setContentsMargins(0, 0, 0, 8);
+            auto *b = kit::columnLayout(block, { 0, 0, 0, 8 });
             b->addWidget(strategy_parts::sectionLabel(card_glyphs::kCalendar, QStringLiteral("Key dates"), block));
             for (const CommittedStreamRef &stream : calendar)
                 b->addWidget(streamRow(stream, block));
@@ -147,8 +144,7 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(DioClient *http, StrategyDraftPayload
     column->addWidget(
         new NoteToggle([this] { setNoteOpen(!m_state->noteOpen); }, [this] { return m_state->noteOpen; }, surface));
     m_noteBody = new QWidget(surface);
-    auto *note = new QVBoxLayout(m_noteBody);
-    note->setContentsMargins(0, 8, 0, 0);
+    auto *note = kit::columnLayout(m_noteBody, { 0, 8, 0, 0 });
     ElegantTextFieldOptions noteOptions;
     noteOptions.hint = QStringLiteral("A line or two on what this plan does for you");
     noteOptions.minLines = 2;

@@ -1,6 +1,7 @@
 #include "widgets/dashboard/charts/mini_chart.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/dashboard/charts/chart_tween.h"
 
 #include <QLinearGradient>
@@ -70,8 +71,7 @@ void MiniChart::paintEvent(QPaintEvent *)
     }
     const QPainterPath line = chartmath::monotonePath(points);
 
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     QPainterPath fill = line;
     fill.lineTo(points.last().x(), area.bottom());
     fill.lineTo(points.first().x(), area.bottom());

@@ -1,6 +1,7 @@
 #include "widgets/dashboard/charts/trend_chart.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/dashboard/charts/chart_tween.h"
 
 #include <QFontMetricsF>
@@ -212,8 +213,7 @@ void TrendChart::paintEvent(QPaintEvent *)
 {
     if (!hasPlot())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
 
     int legendHeight = 0;
     const QList<LegendEntry> legend = layoutLegend(width(), &legendHeight);

@@ -3,8 +3,11 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/process_wide.h"
 #include "widgets/dashboard/tile/tile_parts.h"
@@ -28,9 +31,7 @@ AddWidgetChatBuilder &chatBuilderSlot()
 
 ElegantLabel *dialogText(const QString &text, qreal px, int weight, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { px, weight, 0, 1.35, {} });
-    label->setColorFunction(std::move(color));
+    auto *label = new ElegantLabel(text, TextStyle { px, weight, 0, 1.35, {} }, std::move(color), parent);
     label->setWordWrap(true);
     return label;
 }
@@ -56,8 +57,7 @@ protected:
 QWidget *presetsAlone(const AddWidgetChatSetup &setup, QWidget *parent)
 {
     auto *body = new QWidget(parent);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 8, 0, 8);
+    auto *column = kit::columnLayout(body, { 0, 8, 0, 8 });
     column->addWidget(dialogText(
         setup.hintText, 14, 400, [] { return AppTheme::txtSecondary(); }, body));
     for (const InteractionPreset &preset : setup.presets)
@@ -111,9 +111,7 @@ AddWidgetDialog::AddWidgetDialog(std::function<void()> onAdded, QWidget *parent)
     , m_onAdded(std::move(onAdded))
 {
     setAccessibleName(QStringLiteral("Add a widget"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(this, { 20, 16, 20, 16 }, 12);
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(new AddWidgetMark(this));
@@ -151,10 +149,8 @@ void AddWidgetDialog::done()
 
 void AddWidgetDialog::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    SmoothPainter painter(this);
+    const QPainterPath path = roundedRectPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
     painter.fillPath(path, AppTheme::bg());
     painter.setPen(QPen(AppTheme::bdrLight(), 1));
     painter.drawPath(path);

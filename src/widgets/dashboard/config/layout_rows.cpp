@@ -1,6 +1,8 @@
 #include "widgets/dashboard/config/layout_rows.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QGraphicsDropShadowEffect>
@@ -35,8 +37,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::txtTertiary());
         for (int column = 0; column < 2; ++column)
@@ -71,9 +72,7 @@ void ReorderableRows::setRows(const QList<QWidget *> &contents)
             QStringLiteral("#layoutRow { background: %1; border: 1px solid %2; border-radius: 8px; }"
                            "#layoutRow:focus { border: 1px solid %3; }")
                 .arg(AppTheme::bgCard().name(), AppTheme::bdrLight().name(), AppTheme::infoClr().name()));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(8, 6, 10, 6);
-        line->setSpacing(8);
+        auto *line = kit::rowLayout(row, { 8, 6, 10, 6 }, 8);
         auto *grip = new LayoutGrip(row);
         grip->setObjectName(QStringLiteral("layoutGrip"));
         grip->installEventFilter(this);

@@ -4,7 +4,9 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "view_models/dashboard_config_view_model.h"
@@ -22,10 +24,7 @@ const QString kSaveOrderFallback = QStringLiteral("Couldn't save order");
 
 ElegantLabel *sheetText(const QString &text, qreal px, int weight, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { px, weight, 0, 1.35, {} });
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(text, TextStyle { px, weight, 0, 1.35, {} }, std::move(color), parent);
 }
 
 // The sheet's surface: rounded top corners and the small grab bar.
@@ -37,8 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         QPainterPath path;
         const QRectF box = QRectF(rect()).adjusted(0, 0, 0, 16);
         path.addRoundedRect(box, 16, 16);
@@ -58,13 +56,10 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     , m_draft(model ? model->visibleCustomizations() : QList<WidgetCustomization>())
 {
     auto *surface = new ReorderSheetSurface(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     outer->addWidget(surface);
 
-    auto *column = new QVBoxLayout(surface);
-    column->setContentsMargins(20, 24, 20, 16);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(surface, { 20, 24, 20, 16 }, 12);
 
     auto *header = new QHBoxLayout;
     auto *headings = new QVBoxLayout;
@@ -87,8 +82,7 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *holder = new QWidget(scroll);
-    auto *holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
+    auto *holderColumn = kit::columnLayout(holder, { 0, 0, 0, 0 });
     m_rows = new ReorderableRows(holder);
     holderColumn->addWidget(m_rows);
     holderColumn->addStretch(1);

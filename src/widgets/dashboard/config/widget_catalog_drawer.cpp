@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -28,9 +29,7 @@ const QString kReorderFallback = QStringLiteral("Couldn't reorder widgets");
 
 ElegantLabel *drawerText(const QString &text, qreal px, int weight, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { px, weight, 0, 1.35, {} });
-    label->setColorFunction(std::move(color));
+    auto *label = new ElegantLabel(text, TextStyle { px, weight, 0, 1.35, {} }, std::move(color), parent);
     label->setWordWrap(true);
     return label;
 }
@@ -131,8 +130,7 @@ WidgetCatalogDrawer::WidgetCatalogDrawer(Params params, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *holder = new QWidget(scroll);
-    m_body = new QVBoxLayout(holder);
-    m_body->setContentsMargins(0, 0, 8, 0);
+    m_body = kit::columnLayout(holder, { 0, 0, 8, 0 });
     scroll->setWidget(holder);
     column->addWidget(scroll, 1);
 
@@ -207,9 +205,7 @@ void WidgetCatalogDrawer::buildContent()
     m_dashboardRows = nullptr;
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("catalogContent"));
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 8);
     m_body->addWidget(m_content);
 
     auto centred = [&](const QString &text) {
@@ -254,8 +250,7 @@ void WidgetCatalogDrawer::buildContent()
         QList<QWidget *> rows;
         for (const CatalogEntry &entry : shown) {
             auto *content = new QWidget;
-            auto *line = new QHBoxLayout(content);
-            line->setContentsMargins(0, 0, 0, 0);
+            auto *line = kit::rowLayout(content, { 0, 0, 0, 0 });
             auto *title = drawerText(
                 entry.title, 14, 500, [] { return AppTheme::txtPrimary(); }, content);
             title->setObjectName(QStringLiteral("catalogLine"));
@@ -296,8 +291,7 @@ void WidgetCatalogDrawer::buildContent()
                     headed = true;
                 }
                 auto *row = new AddableRow([this, entry] { toggle(entry, true); }, m_content);
-                auto *line = new QHBoxLayout(row);
-                line->setContentsMargins(12, 8, 10, 8);
+                auto *line = kit::rowLayout(row, { 12, 8, 10, 8 });
                 auto *texts = new QVBoxLayout;
                 texts->setSpacing(2);
                 auto *title = drawerText(

@@ -6,6 +6,8 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
@@ -108,8 +110,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         if (m_suggested) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppTheme::withOpacity(m_accent, 0.14));
@@ -142,9 +143,7 @@ public:
         , m_openRoute(std::move(openRoute))
         , m_now(std::move(now))
     {
-        m_column = new QVBoxLayout(this);
-        m_column->setContentsMargins(0, 6, 0, 6);
-        m_column->setSpacing(4);
+        m_column = kit::columnLayout(this, { 0, 6, 0, 6 }, 4);
     }
 
     void render(const ActionItem &item)
@@ -244,8 +243,7 @@ private:
     QWidget *indented(QWidget *content)
     {
         auto *holder = new QWidget;
-        auto *line = new QHBoxLayout(holder);
-        line->setContentsMargins(16, 0, 0, 0);
+        auto *line = kit::rowLayout(holder, { 16, 0, 0, 0 });
         line->addWidget(content, 1);
         return holder;
     }
@@ -280,11 +278,7 @@ private:
                 indented(sectionLabel(*item.context, kSmallStyle, themeColor(&AppTheme::txtSecondary))));
         if (!open)
             return;
-        auto *detail = new QWidget;
-        detail->setObjectName(QStringLiteral("queue-row-detail"));
-        auto *column = new QVBoxLayout(detail);
-        column->setContentsMargins(0, 4, 0, 0);
-        column->setSpacing(6);
+        auto [detail, column] = kit::columnBox(QStringLiteral("queue-row-detail"), { 0, 4, 0, 0 }, 6);
         if (!item.context.value_or(QString()).isEmpty())
             column->addWidget(italic(sectionLabel(*item.context, kBodyStyle, themeColor(&AppTheme::txtSecondary), 0)));
         QString note;
@@ -377,11 +371,7 @@ private:
 
     QWidget *reconciledDetail(const ActionItem &item)
     {
-        auto *detail = new QWidget;
-        detail->setObjectName(QStringLiteral("queue-row-detail"));
-        auto *column = new QVBoxLayout(detail);
-        column->setContentsMargins(0, 4, 0, 0);
-        column->setSpacing(6);
+        auto [detail, column] = kit::columnBox(QStringLiteral("queue-row-detail"), { 0, 4, 0, 0 }, 6);
         QPointer<ActionQueueState> state(m_state);
         if (item.connectHint) {
             column->addWidget(sectionLabel(QStringLiteral("Connect an account to act on this."), kBodyStyle,
@@ -510,8 +500,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         const QColor color = m_count ? m_accent : AppTheme::txtSecondary();
         const QFont labelFont = kTitleStyle.withSize(13).font();
         const QFont chipFont = kSmallStyle.withWeight(600).font();
@@ -560,18 +549,14 @@ ActionQueueCard::ActionQueueCard(
     , m_now([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("action-queue-card"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(4);
+    m_column = kit::columnLayout(this, { 0, 0, 0, 0 }, 4);
     m_synthesis = sectionLabel(QString(), kBodyStyle, themeColor(&AppTheme::txtSecondary), 0);
     m_synthesis->setItalic(true);
     m_synthesis->setObjectName(QStringLiteral("queue-synthesis"));
     m_column->addWidget(m_synthesis);
     m_bulkBar = new QWidget;
     m_bulkBar->setObjectName(QStringLiteral("queue-bulk-operators"));
-    auto *bulkLine = new QHBoxLayout(m_bulkBar);
-    bulkLine->setContentsMargins(0, 0, 0, 4);
-    bulkLine->setSpacing(16);
+    kit::rowLayout(m_bulkBar, { 0, 0, 0, 4 }, 16);
     m_column->addWidget(m_bulkBar);
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(0);

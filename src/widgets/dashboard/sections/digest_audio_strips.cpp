@@ -3,6 +3,8 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/path_segment.h"
 #include "widgets/dashboard/sections/section_parts.h"
@@ -125,8 +127,7 @@ void PlaybarStrip::mouseReleaseEvent(QMouseEvent *event)
 
 void PlaybarStrip::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.fillRect(rect(), AppTheme::withOpacity(m_accent, 0.05));
     painter.fillRect(QRectF(0, height() - 1, width(), 1), AppTheme::bdrHairline());
     const QRectF button = buttonRect();
@@ -178,9 +179,7 @@ AudioProgressStrip::AudioProgressStrip(HomeWidgetPreviewItem item, QColor accent
     , m_accent(accent)
 {
     setObjectName(QStringLiteral("digest-audio-progress"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 8);
-    column->setSpacing(4);
+    auto *column = kit::columnLayout(this, { 12, 8, 12, 8 }, 4);
     auto *line = new QHBoxLayout;
     m_title = sectionLabel(m_item.title, TextStyle { 12, 600, 0, 1.3, {} }, [] { return AppTheme::txtPrimary(); });
     m_times = sectionLabel(QString(), kTimeStyle, [] { return AppTheme::txtSecondary(); });
@@ -230,7 +229,6 @@ QString AudioProgressStrip::timesText() const
 
 void AudioProgressStrip::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::subtleOverlay(0.04), 8);
 }

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/dashboard/sections/section_parts.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
@@ -26,8 +27,7 @@ QWidget *entryRow(const HomeWidgetPreviewItem &item, const QColor &color,
 {
     auto *row = new TapArea(onTap);
     row->setAccessibleName(item.title);
-    auto *line = new QVBoxLayout(row);
-    line->setContentsMargins(0, 2, 0, 2);
+    auto *line = kit::columnLayout(row, { 0, 2, 0, 2 });
     PreviewItemRow::Options options;
     options.color = color;
     options.audio = audio;
@@ -80,9 +80,7 @@ ReviewSection::ReviewSection(Kind kind, DioClient &http, QList<HomeWidgetPreview
 {
     setObjectName(kind == Kind::memoryReview ? QStringLiteral("memory-review-section")
                                              : QStringLiteral("tracking-health-section"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 4, 0, 4);
-    m_column->setSpacing(0);
+    m_column = kit::columnLayout(this, { 0, 4, 0, 4 }, 0);
     m_caption = sectionLabel(
         kind == Kind::memoryReview ? QStringLiteral("From our chats — keep these?") : QStringLiteral("Tracking Health"),
         TextStyle { 12, 600, 0.3, 1.35, {} }, [] { return AppTheme::txtSecondary(); });

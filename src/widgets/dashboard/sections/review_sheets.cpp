@@ -7,7 +7,10 @@
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/dashboard/sections/section_parts.h"
 
@@ -74,8 +77,7 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("tracking-last-error"));
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(10, 8, 10, 8);
+        auto *column = kit::columnLayout(this, { 10, 8, 10, 8 });
         auto *label = sectionLabel(QStringLiteral("Last error: ") + error, kSheetSmall, primaryText(), 0);
         label->setMonospace(true);
         column->addWidget(label);
@@ -84,11 +86,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::withOpacity(AppTheme::error(), 0.35), 1));
-        painter.setBrush(AppTheme::withOpacity(AppTheme::error(), 0.07));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        SmoothPainter painter(this);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(AppTheme::error(), 0.07),
+            AppTheme::withOpacity(AppTheme::error(), 0.35), 6);
     }
 };
 
@@ -110,9 +110,7 @@ MemoryReviewSheet::MemoryReviewSheet(DioClient &http, QString pendingActionId, Q
     , m_memoryText(std::move(memoryText))
 {
     setObjectName(QStringLiteral("memory-review-sheet"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     const QString subject = subjectName.value_or(QString()).trimmed();
     const QString origin
         = subject.isEmpty() ? QStringLiteral("From our chats") : subject + QStringLiteral(" · From our chats");
@@ -255,9 +253,7 @@ TrackingHealthSheet::TrackingHealthSheet(DioClient &http, QString inputStreamId,
 {
     setObjectName(QStringLiteral("tracking-health-sheet"));
     setFocusPolicy(Qt::StrongFocus);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 8);
     column->addWidget(sectionLabel(title, kSheetTitle, primaryText(), 0));
     if (!subtitle.isEmpty())
         column->addWidget(sectionLabel(subtitle, kSheetSmall, secondaryText(), 0));

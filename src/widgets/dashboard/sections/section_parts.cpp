@@ -4,6 +4,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/progress_ring.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QKeyEvent>
@@ -107,9 +108,7 @@ void paintSectionGlyph(QPainter &painter, SectionGlyph glyph, const QRectF &box,
 ElegantLabel *sectionLabel(
     const QString &text, const TextStyle &style, std::function<QColor()> color, int maxLines, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
+    auto *label = new ElegantLabel(text, style, std::move(color), parent);
     label->setMaxLines(maxLines);
     label->setWordWrap(maxLines != 1);
     return label;
@@ -147,8 +146,7 @@ SpinnerMark::SpinnerMark(QColor color, int size, QWidget *parent)
 
 void SpinnerMark::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     ProgressRing::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 2, m_color, std::nullopt, m_spin->phase());
 }
 
@@ -161,8 +159,7 @@ StatusDot::StatusDot(QColor color, QWidget *parent)
 
 void StatusDot::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_color);
     painter.drawEllipse(QRectF(rect()));
@@ -194,8 +191,7 @@ QSize MiniBadge::sizeHint() const
 
 void MiniBadge::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QColor color = m_color();
     paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(color, 0.14), 4);
     painter.setPen(color);
@@ -225,8 +221,7 @@ QSize SectionAction::sizeHint() const
 
 void SectionAction::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QFont font = TextStyle { 13, 600, 0, 1.2, {} }.font();
     painter.setFont(font);

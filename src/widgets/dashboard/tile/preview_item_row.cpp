@@ -3,6 +3,8 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/dashboard/tile/tile_parts.h"
 
@@ -60,8 +62,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF r(rect());
         switch (m_leading.kind) {
         case LeadingKind::dot: {
@@ -174,8 +175,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.08), 2);
         p.setBrush(m_color);
         p.drawRoundedRect(QRectF(0, 0, width() * m_value, height()), 2, 2);
@@ -188,18 +188,15 @@ private:
 
 ElegantLabel *smallCaps(const QString &text, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text.toUpper(), parent);
-    label->setStyle(TextStyle { 10, 600, 0.6, 1.3, {} });
-    label->setColorFunction([] { return AppTheme::txtTertiary(); });
+    auto *label = new ElegantLabel(
+        text.toUpper(), TextStyle { 10, 600, 0.6, 1.3, {} }, [] { return AppTheme::txtTertiary(); }, parent);
     return label;
 }
 
 QWidget *detailBlockView(const WidgetDetailBlock &block, const QColor &color, QWidget *parent)
 {
     auto *view = new QWidget(parent);
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto *column = kit::columnLayout(view, { 0, 0, 0, 0 }, 4);
     if (const auto *text = dynamic_cast<const TextDetailBlock *>(&block)) {
         if (text->label)
             column->addWidget(smallCaps(*text->label, view));
@@ -243,9 +240,8 @@ QWidget *detailBlockView(const WidgetDetailBlock &block, const QColor &color, QW
             title->setColorFunction([] { return AppTheme::txtPrimary(); });
             texts->addWidget(title);
             if (row.subtitle) {
-                auto *subtitle = new ElegantLabel(*row.subtitle, view);
-                subtitle->setStyle(TextStyle { 12, 400, 0, 1.35, {} });
-                subtitle->setColorFunction([] { return AppTheme::txtTertiary(); });
+                auto *subtitle = new ElegantLabel(
+                    *row.subtitle, TextStyle { 12, 400, 0, 1.35, {} }, [] { return AppTheme::txtTertiary(); }, view);
                 texts->addWidget(subtitle);
             }
             line->addLayout(texts, 1);
@@ -261,9 +257,7 @@ public:
     ExpansionBody(const WidgetItemExpansion &expansion, const QColor &color, int indent, QWidget *parent)
         : QWidget(parent)
     {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(indent, 10, 12, 10);
-        column->setSpacing(12);
+        auto *column = kit::columnLayout(this, { indent, 10, 12, 10 }, 12);
         for (const auto &block : expansion.blocks) {
             if (block)
                 column->addWidget(detailBlockView(*block, color, this));
@@ -273,8 +267,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.03), 8);
     }
 };
@@ -292,14 +285,10 @@ PreviewItemRow::PreviewItemRow(HomeWidgetPreviewItem item, Options options, QWid
     if (m_item.trailing)
         m_trailingText = tilerules::formatTrailing(*m_item.trailing, now);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
 
     auto *rowArea = new QWidget(this);
-    auto *row = new QHBoxLayout(rowArea);
-    row->setContentsMargins(0, 6, 0, 6);
-    row->setSpacing(10);
+    auto *row = kit::rowLayout(rowArea, { 0, 6, 0, 6 }, 10);
     auto *leading = new LeadingMark(m_leading, m_options.color, m_item, m_options.audio, rowArea);
     row->addWidget(leading, 0, Qt::AlignVCenter);
 
@@ -338,8 +327,7 @@ PreviewItemRow::PreviewItemRow(HomeWidgetPreviewItem item, Options options, QWid
         auto *hit = new QWidget(rowArea);
         hit->setObjectName(QStringLiteral("rowDisclosure"));
         hit->setFixedSize(24, 24);
-        auto *hitLayout = new QHBoxLayout(hit);
-        hitLayout->setContentsMargins(2, 2, 2, 2);
+        auto *hitLayout = kit::rowLayout(hit, { 2, 2, 2, 2 });
         m_chevron->setParent(hit);
         hitLayout->addWidget(m_chevron);
         tileparts::makeTappable(hit, [this] { toggleExpanded(); });

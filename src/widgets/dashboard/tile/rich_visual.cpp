@@ -3,7 +3,9 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/image_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/dashboard/charts/mini_chart.h"
 #include "widgets/dashboard/charts/trend_chart.h"
@@ -60,8 +62,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), m_color, 9);
         p.setPen(Qt::white);
         p.setFont(font());
@@ -81,9 +82,7 @@ public:
     {
         setObjectName(QStringLiteral("statCard"));
         const StatLook look = statLook(stat.tone, accent);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 10, 12, 10);
-        column->setSpacing(2);
+        auto *column = kit::columnLayout(this, { 12, 10, 12, 10 }, 2);
         auto *value = new ElegantLabel(stat.value, this);
         value->setMaxLines(1);
         value->setStyle(TextStyle { 20, 700, 0, 1.2, {} });
@@ -104,11 +103,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::bdrHairline(), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        SmoothPainter p(this);
+        paintOutlinedRoundedRect(p, QRectF(rect()), Qt::NoBrush, AppTheme::bdrHairline(), 8);
     }
 };
 
@@ -116,9 +112,7 @@ QWidget *statGrid(const QList<HomeWidgetStat> &stats, const QColor &accent, QWid
 {
     auto *grid = new QWidget(parent);
     grid->setObjectName(QStringLiteral("statGrid"));
-    auto *column = new QVBoxLayout(grid);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(grid, { 0, 0, 0, 0 }, 8);
     for (const QList<HomeWidgetStat> &rowStats : tilerules::statGridRows(stats)) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
@@ -187,12 +181,9 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF r(rect());
-        QPainterPath clip;
-        clip.addRoundedRect(r, 10, 10);
-        p.setClipPath(clip);
+        p.setClipPath(roundedRectPath(r, 10));
         if (!m_poster.isNull()) {
             // Covering the frame, centred, the overflow cut.
             const QSizeF picture = QSizeF(m_poster.size()) / m_poster.devicePixelRatio();
@@ -277,9 +268,7 @@ QWidget *makeRichVisual(const HomeWidgetPreviewVisual &visual, const QColor &acc
         return statGrid(visual.stats, accent, parent);
     case WidgetVisualKind::stream: {
         auto *box = new QWidget(parent);
-        auto *column = new QVBoxLayout(box);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
+        auto *column = kit::columnLayout(box, { 0, 0, 0, 0 }, 6);
         column->addWidget(new StreamFrame(visual, accent, std::move(onOpenStream), box));
         if (!visual.caption.value_or(QString()).isEmpty()) {
             auto *caption = new ElegantLabel(*visual.caption, box);

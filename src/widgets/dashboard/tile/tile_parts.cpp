@@ -5,6 +5,8 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/dashboard/tile/tile_rules.h"
 
@@ -213,8 +215,7 @@ Accordion::Accordion(QWidget *body, bool open, QWidget *parent)
     , m_body(body)
     , m_grow(new QVariantAnimation(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(body);
     m_grow->setDuration(KitMotion::duration(200));
     m_grow->setEasingCurve(KitMotion::easeOut());
@@ -283,8 +284,7 @@ IconBadge::IconBadge(QString asset, char32_t glyph, QColor color, QWidget *paren
 
 void IconBadge::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     paintFilledRoundedRect(p, QRectF(rect()), AppTheme::accentBgTint(m_color), 8);
     const QColor accent = AppTheme::accentText(m_color);
     const QRectF inner = QRectF(rect()).adjusted(6, 6, -6, -6);

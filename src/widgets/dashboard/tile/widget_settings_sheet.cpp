@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -93,9 +94,8 @@ QPlainTextEdit *textArea(const QString &hint, int lines, QWidget *parent, Elegan
 
 ElegantLabel *fieldLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { 13, 600, 0, 1.3, {} });
-    label->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *label = new ElegantLabel(
+        text, TextStyle { 13, 600, 0, 1.3, {} }, [] { return AppTheme::txtPrimary(); }, parent);
     return label;
 }
 
@@ -151,8 +151,7 @@ WidgetSettingsSheet::WidgetSettingsSheet(WidgetSettingsInputs inputs, WidgetInst
 {
     setObjectName(QStringLiteral("widgetSettingsSheet"));
     auto *card = new ElegantCard(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     outer->addWidget(card);
     QVBoxLayout *column = card->contentLayout();
     column->setSpacing(10);
@@ -161,8 +160,7 @@ WidgetSettingsSheet::WidgetSettingsSheet(WidgetSettingsInputs inputs, WidgetInst
 
     column->addWidget(fieldLabel(QStringLiteral("What is this watching?"), card));
     auto *subjectRow = new QWidget(card);
-    auto *subjectLayout = new QHBoxLayout(subjectRow);
-    subjectLayout->setContentsMargins(12, 8, 8, 8);
+    auto *subjectLayout = kit::rowLayout(subjectRow, { 12, 8, 8, 8 });
     m_subjectName = new ElegantLabel(QString(), subjectRow);
     m_subjectName->setMaxLines(1);
     m_subjectName->setStyle(TextStyle { 14, 400, 0, 1.4, {} });

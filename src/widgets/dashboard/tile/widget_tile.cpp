@@ -8,7 +8,9 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/keyed_column.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
 #include "widgets/dashboard/tile/rich_tile_section_factory.h"
 #include "widgets/dashboard/tile/rich_visual.h"
@@ -57,10 +59,7 @@ QByteArray audioFingerprint(const std::optional<WidgetTileAudioState> &audio)
 
 ElegantLabel *plainText(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 
 // A background behind a part (analysis, suggestions, section headers).
@@ -77,8 +76,7 @@ protected:
     {
         if (!m_tint.isValid())
             return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), m_tint, 8);
     }
 
@@ -116,8 +114,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(AppTheme::txtSecondary(), m_opacity), 8);
     }
     void mousePressEvent(QMouseEvent *) override { }
@@ -173,8 +170,7 @@ protected:
     QRectF segment(qreal i) const { return { 12 + 2 + i * segmentWidth(), 26, segmentWidth(), 26 }; }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(AppTheme::txtTertiary());
         p.setFont(TextStyle { 11, 600, 0.4, 1.2, {} }.font());
         p.drawText(QRectF(14, 4, width() - 28, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Size"));
@@ -302,9 +298,7 @@ WidgetTile::WidgetTile(WidgetTileServices services, QWidget *parent)
     , m_parts(std::make_unique<Parts>())
 {
     Q_ASSERT(m_services.state);
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(0, 0, 0, 0);
-    m_root->setSpacing(0);
+    m_root = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     m_opacity = new QGraphicsOpacityEffect(this);
     m_opacity->setOpacity(1);
     setGraphicsEffect(m_opacity);
@@ -420,8 +414,7 @@ int WidgetTile::setWidget(const HomeWidget &widget, const WidgetTileOptions &opt
 
 void WidgetTile::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const BoxDecoration card = AppTheme::cleanCardDecorationThemed();
     // A theme switch does not always reach every tile as an event; the
     // first paint in the new theme puts the body's margins right.
@@ -481,9 +474,7 @@ QWidget *WidgetTile::buildControls(QWidget *parent)
         return nullptr;
     auto *controls = new QWidget(parent);
     controls->setObjectName(QStringLiteral("tileControls"));
-    auto *row = new QHBoxLayout(controls);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto *row = kit::rowLayout(controls, { 0, 0, 0, 0 }, 2);
     if (m_options.dragHandle)
         row->addWidget(m_options.dragHandle);
     if (settings) {
@@ -548,9 +539,7 @@ QWidget *WidgetTile::buildHeader(QWidget *parent)
 {
     auto *header = new QWidget(parent);
     header->setObjectName(QStringLiteral("tileHeader"));
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto *row = kit::rowLayout(header, { 0, 0, 0, 0 }, 12);
     row->addWidget(new tileparts::IconBadge(
                        m_widget.iconAsset.value_or(QString()), m_widget.icon, QColor::fromRgba(m_widget.color), header),
         0, Qt::AlignTop);
@@ -639,9 +628,7 @@ void WidgetTile::rebuildAll()
     const auto makeBox = [body](QWidget *&box, const char *name) {
         box = new QWidget(body);
         box->setObjectName(QLatin1String(name));
-        auto *layout = new QVBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
+        auto *layout = kit::columnLayout(box, { 0, 0, 0, 0 }, 8);
         return std::make_unique<KeyedColumn>(box, layout);
     };
     m_parts->data = makeBox(m_parts->dataBox, "tileData");
@@ -672,9 +659,7 @@ QWidget *WidgetTile::buildAnalysis(const HomeWidgetAnalysis &analysis, bool show
     if (bullets.isEmpty() && headline.isEmpty())
         return nullptr;
     auto *zone = new TintedBox(QColor::fromRgba(0x0A4A7FBF), parent);
-    auto *column = new QVBoxLayout(zone);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(zone, { 12, 10, 12, 10 }, 6);
     if (showLabel)
         column->addWidget(makeElegantSectionLabel(QStringLiteral("What I am seeing"), zone));
     if (!headline.isEmpty()) {
@@ -711,8 +696,7 @@ protected:
     QFont labelFont() const { return TextStyle { 12, 600, 0, 1.2, {} }.font(); }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), m_color, 8);
         p.setPen(Qt::white);
         p.setFont(labelFont());
@@ -730,9 +714,7 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
 {
     auto *box = new TintedBox(QColor::fromRgba(0x0AE53E3E), parent);
     box->setObjectName(QStringLiteral("suggestedActions"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(box, { 12, 10, 12, 10 }, 8);
     const QColor tileAccent = accent();
     const QPointer<WidgetTile> self(this);
     const auto onOpenRoute = [self](const QString &route) {
@@ -741,9 +723,7 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
     };
     const auto tileFor = [tileAccent, onOpenRoute](const SuggestedAction &action, QWidget *owner) {
         auto *tile = new QWidget(owner);
-        auto *row = new QHBoxLayout(tile);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
+        auto *row = kit::rowLayout(tile, { 0, 0, 0, 0 }, 10);
         const QColor color = action.tone == PreviewTone::neutral ? tileAccent : tilerules::toneColor(action.tone);
         auto *mark = new tileparts::GlyphButton(Glyph::spark, QString(), {}, tile);
         mark->setColor(color);
@@ -778,8 +758,7 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
         const qsizetype more = actions.size() - 1;
         auto *toggle = new QWidget(box);
         toggle->setObjectName(QStringLiteral("suggestionsToggle"));
-        auto *toggleRow = new QHBoxLayout(toggle);
-        toggleRow->setContentsMargins(0, 0, 0, 0);
+        auto *toggleRow = kit::rowLayout(toggle, { 0, 0, 0, 0 });
         auto *label = plainText(
             QString::number(more)
                 + (more == 1 ? QStringLiteral(" more suggestion") : QStringLiteral(" more suggestions")),
@@ -791,9 +770,7 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
         toggleRow->addWidget(chevron);
         column->addWidget(toggle);
         auto *rest = new QWidget(box);
-        auto *restColumn = new QVBoxLayout(rest);
-        restColumn->setContentsMargins(0, 0, 0, 0);
-        restColumn->setSpacing(8);
+        auto *restColumn = kit::columnLayout(rest, { 0, 0, 0, 0 }, 8);
         for (qsizetype i = 1; i < actions.size(); ++i)
             restColumn->addWidget(tileFor(actions.at(i), rest));
         auto *accordion = new tileparts::Accordion(rest, state.suggestionsExpanded, box);
@@ -945,8 +922,7 @@ int WidgetTile::syncRich()
             [this, leftOut = rows.leftOut](QWidget *parent) -> QWidget * {
                 auto *footer = new QWidget(parent);
                 footer->setObjectName(QStringLiteral("tileFooter"));
-                auto *row = new QHBoxLayout(footer);
-                row->setContentsMargins(0, 4, 0, 0);
+                auto *row = kit::rowLayout(footer, { 0, 4, 0, 0 });
                 row->addStretch(1);
                 const QColor color = accent();
                 auto *label = plainText(
@@ -1051,16 +1027,13 @@ void WidgetTile::rebuildSections()
     if (state.openSection >= parts.sectionTitles.size())
         state.openSection = 0;
     auto *group = new SectionGroup(int(parts.sectionTitles.size()), parts.body);
-    auto *column = new QVBoxLayout(group);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(group, { 0, 0, 0, 0 }, 0);
     for (int i = 0; i < parts.sectionTitles.size(); ++i) {
         const bool open = i == state.openSection;
         auto *header = new TintedBox(m_sectionTints.value(i), group);
         header->setObjectName(QStringLiteral("sectionHeader"));
         header->setMinimumHeight(56);
-        auto *row = new QHBoxLayout(header);
-        row->setContentsMargins(10, 8, 10, 8);
+        auto *row = kit::rowLayout(header, { 10, 8, 10, 8 });
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(makeElegantSectionLabel(parts.sectionTitles.at(i), header));

@@ -9,6 +9,8 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
@@ -36,9 +38,8 @@ const char *const kSessionNotFound = "session_not_found";
 
 ElegantLabel *quietLine(const QString &text, QWidget *parent)
 {
-    auto *line = new ElegantLabel(text, parent);
-    line->setStyle(TextStyle { 13, 400, 0, 1.4, {} });
-    line->setColorFunction([] { return QColor::fromRgba(kQuietGrey); });
+    auto *line = new ElegantLabel(
+        text, TextStyle { 13, 400, 0, 1.4, {} }, [] { return QColor::fromRgba(kQuietGrey); }, parent);
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
     return line;
@@ -59,8 +60,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const int bubble = std::min(m_isUser ? 160 : 260, width() - 48);
         const QRectF box(m_isUser ? width() - bubble : 0, 0, bubble, height());
         paintFilledRoundedRect(
@@ -137,8 +137,7 @@ EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(Params params, Deps deps,
     syncComposer();
     // Inset from the frame, so the bar's own box never covers its rounded corners.
     auto *composerBox = new QWidget(this);
-    auto *composerLayout = new QVBoxLayout(composerBox);
-    composerLayout->setContentsMargins(6, 6, 6, 8);
+    auto *composerLayout = kit::columnLayout(composerBox, { 6, 6, 6, 8 });
     composerLayout->addWidget(m_composer);
     column->addWidget(composerBox);
 
@@ -185,11 +184,7 @@ bool EmbeddedSetupSessionCanvas::isFinalizedStrategyDraft(const Message &message
 
 QWidget *EmbeddedSetupSessionCanvas::buildLoadingState()
 {
-    auto *loading = new QWidget;
-    loading->setObjectName(QStringLiteral("canvasLoadingState"));
-    auto *column = new QVBoxLayout(loading);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    auto [loading, column] = kit::columnBox(QStringLiteral("canvasLoadingState"), { 16, 16, 16, 16 }, 12);
     for (int i = 0; i < 3; ++i)
         column->addWidget(new SkeletonBubble(i == 1, loading));
     column->addStretch(1);
@@ -202,9 +197,7 @@ QWidget *EmbeddedSetupSessionCanvas::buildErrorState(QWidget *parent, const QStr
     // the engine's error on every change (syncComposer).
     auto *box = new QWidget(parent);
     box->setObjectName(parent ? QStringLiteral("canvasErrorRow") : QStringLiteral("canvasErrorState"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(box, { 16, 16, 16, 16 }, 12);
     column->addStretch(1);
     const bool refreshing = error == QLatin1String(kSessionNotFound);
     auto *text = quietLine(refreshing ? QStringLiteral("Refreshing your session…")
@@ -323,11 +316,9 @@ void EmbeddedSetupSessionCanvas::scrollToBottom()
 
 void EmbeddedSetupSessionCanvas::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(frame, kRadius, kRadius);
+    const QPainterPath path = roundedRectPath(frame, kRadius);
     p.fillPath(path, AppTheme::bg());
     p.setPen(QPen(AppTheme::withOpacity(AppTheme::accent(), 0.25), 1));
     p.drawPath(path);

@@ -6,6 +6,8 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 
@@ -49,8 +51,7 @@ protected:
         const QColor color = KeyedTweens::blend(m_rest.color, m_active.color, share);
         const QColor glyphColor = KeyedTweens::blend(m_rest.glyphColor, m_active.glyphColor, share);
         const qreal fill = (m_rest.filled ? 1 - share : 0) + (m_active.filled ? share : 0);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const qreal border = (m_rest.borderWidthX2 + (m_active.borderWidthX2 - m_rest.borderWidthX2) * share) / 2.0;
         const QRectF circle
             = QRectF((width() - m_rest.size) / 2.0, (height() - m_rest.size) / 2.0 - 1, m_rest.size, m_rest.size);
@@ -149,8 +150,7 @@ GoalDotsRow::GoalDotsRow(QList<StrategizeGoalEntry> goals, int activeIndex, std:
     viewport()->setAutoFillBackground(false);
     auto *strip = new QWidget;
     strip->setAutoFillBackground(false);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::rowLayout(strip, { 0, 0, 0, 0 });
     // The dots' own margins hold the shadow; 8 px between the circles.
     row->setSpacing(0);
     for (int i = 0; i < goals.size(); ++i) {
@@ -193,9 +193,7 @@ ActiveGoalLabel::ActiveGoalLabel(const StrategizeGoalEntry &entry, std::function
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("activeGoalLabel"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(this, { 0, 0, 0, 0 }, 0);
     if (entry.isVigilance()) {
         auto *glyph = new OnboardingGlyph(
             kVigilanceGlyph, [] { return AppTheme::accent(); }, 14, this);

@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/onboarding/substeps/substep_card_parts.h"
 #include "widgets/onboarding/substeps/substep_config.h"
@@ -55,9 +56,7 @@ ApiKeyPasteCard::ApiKeyPasteCard(SubstepDescriptor descriptor, SubstepOnCommit o
     row->setObjectName(QStringLiteral("apiKeyRow"));
     row->setStyleSheet(QStringLiteral("#apiKeyRow { border: 1px solid %1; border-radius: 10px; }")
                            .arg(AppTheme::bdrMedium().name(QColor::HexArgb)));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(12, 6, 6, 6);
-    line->setSpacing(6);
+    auto *line = kit::rowLayout(row, { 12, 6, 6, 6 }, 6);
     m_field = new KeyField;
     m_field->setObjectName(QStringLiteral("api-key-field"));
     m_field->setFrame(false);

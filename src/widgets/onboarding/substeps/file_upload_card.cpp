@@ -3,6 +3,8 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/composer/file_picker.h"
@@ -35,8 +37,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const bool chosen = m_chosen();
         QPen pen(chosen ? AppTheme::accent() : AppTheme::bdrStrong(), chosen ? 1.5 : 1);
         if (!chosen)
@@ -84,8 +85,7 @@ FileUploadCard::FileUploadCard(SubstepDescriptor descriptor, SubstepOnCommit onC
     substepparts::addHeading(column, substepconfig::question(config), substepconfig::rationale(config));
 
     m_drop = new DropTarget([this] { pickFile(); }, [this] { return m_chosen.has_value(); });
-    auto *dropRow = new QHBoxLayout(m_drop);
-    dropRow->setContentsMargins(52, 14, 12, 14);
+    auto *dropRow = kit::rowLayout(m_drop, { 52, 14, 12, 14 });
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
     m_dropTitle = new ElegantLabel(QString());

@@ -8,7 +8,9 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
@@ -36,11 +38,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::bdrLight(), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        SmoothPainter p(this);
+        paintOutlinedRoundedRect(p, QRectF(rect()), Qt::NoBrush, AppTheme::bdrLight(), 12);
     }
 };
 
@@ -59,9 +58,7 @@ ModuleRow::ModuleRow(CapabilityEntry entry, bool odd, QWidget *parent)
     // The first line is painted: a list of 150 rows builds in one frame.
     // Only the description and the setup note, made when first needed, are
     // widgets of their own.
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(kTextLeft, kFirstLine, 10, 0);
-    column->setSpacing(4);
+    kit::columnLayout(this, { kTextLeft, kFirstLine, 10, 0 }, 4);
     refresh();
 }
 
@@ -142,9 +139,7 @@ void ModuleRow::ensureNote()
     const auto [lead, hint] = noteCopy(m_entry.assistedCategory);
     m_note = new QWidget(this);
     m_note->setObjectName(QStringLiteral("moduleRowNote"));
-    auto *column = new QVBoxLayout(m_note);
-    column->setContentsMargins(0, 6, 0, 0);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(m_note, { 0, 6, 0, 0 }, 6);
     column->addWidget(substepparts::mutedLine(lead, QStringLiteral("moduleRowNoteLead")));
     ElegantTextFieldOptions options;
     options.hint = hint;
@@ -204,8 +199,7 @@ void ModuleRow::refresh()
 
 void ModuleRow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const bool disabled = m_entry.isDisabled();
     QColor background = m_odd ? AppTheme::bgSecondary() : AppTheme::bgCard();
     if (m_picked && !disabled)
@@ -247,9 +241,8 @@ void ModuleRow::paintEvent(QPaintEvent *)
         const QColor tone = m_entry.requiresAssistedSetup ? AppTheme::accent() : AppTheme::txtTertiary();
         const int tagHeight = tagMetrics.height() + 6;
         const QRectF tagBox(nameRect.right() + 8, (kFirstLine - tagHeight) / 2.0, tagWidth, tagHeight);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(tone, m_entry.requiresAssistedSetup ? 0.14 : 0.12));
-        p.drawRoundedRect(tagBox, tagHeight / 2.0, tagHeight / 2.0);
+        paintFilledRoundedRect(
+            p, tagBox, AppTheme::withOpacity(tone, m_entry.requiresAssistedSetup ? 0.14 : 0.12), tagHeight / 2.0);
         p.setFont(tagFont);
         p.setPen(tone);
         p.drawText(tagBox, Qt::AlignCenter, tagText);
@@ -279,8 +272,7 @@ ModulePickerCard::ModulePickerCard(
     Q_ASSERT(m_api);
     setObjectName(QStringLiteral("modulePickerCard"));
     // One view at a time; only the shown one counts towards the height.
-    m_stack = new QVBoxLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack = kit::columnLayout(this, { 0, 0, 0, 0 });
 
     m_loadingView = new OnboardingSkeleton;
     m_loadingView->setMinimumHeight(360);
@@ -303,9 +295,7 @@ ModulePickerCard::ModulePickerCard(
     m_stack->addWidget(m_errorView);
 
     m_readyView = new QWidget;
-    auto *readyColumn = new QVBoxLayout(m_readyView);
-    readyColumn->setContentsMargins(0, 0, 0, 0);
-    readyColumn->setSpacing(12);
+    auto *readyColumn = kit::columnLayout(m_readyView, { 0, 0, 0, 0 }, 12);
     const QJsonValue hooks = config().value(QStringLiteral("pamperingHooks"));
     QList<QJsonValue> rawHooks;
     if (hooks.isArray()) {
@@ -317,16 +307,13 @@ ModulePickerCard::ModulePickerCard(
     card->setObjectName(QStringLiteral("modulePickerBody"));
     QVBoxLayout *body = card->contentLayout();
     body->setSpacing(8);
-    auto *title = new ElegantLabel(QStringLiteral("Here's what I've set up to work on for you"));
-    title->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall));
-    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *title = new ElegantLabel(QStringLiteral("Here's what I've set up to work on for you"),
+        AppTheme::textStyle(TextRole::HeadlineSmall), [] { return AppTheme::txtPrimary(); });
     body->addWidget(title);
     body->addWidget(substepparts::mutedLine(QStringLiteral("These power the outcomes you picked. Toggle anything."),
         QStringLiteral("modulePickerSubtitle")));
     m_sections = new QWidget;
-    m_sectionsColumn = new QVBoxLayout(m_sections);
-    m_sectionsColumn->setContentsMargins(0, 8, 0, 0);
-    m_sectionsColumn->setSpacing(8);
+    m_sectionsColumn = kit::columnLayout(m_sections, { 0, 8, 0, 0 }, 8);
     body->addWidget(m_sections);
     m_continue = new PrimaryButton(QStringLiteral("Continue"));
     m_continue->setObjectName(QStringLiteral("modulePickerContinue"));
@@ -411,9 +398,7 @@ void ModulePickerCard::buildList()
         label->setObjectName(QStringLiteral("modulePickerSectionTitle"));
         m_sectionsColumn->addWidget(label);
         auto *box = new ListBox;
-        auto *column = new QVBoxLayout(box);
-        column->setContentsMargins(1, 1, 1, 1);
-        column->setSpacing(0);
+        auto *column = kit::columnLayout(box, { 1, 1, 1, 1 }, 0);
         int position = 0;
         for (const CapabilityEntry &entry : section.entries) {
             auto *row = new ModuleRow(entry, position % 2 == 1);

@@ -5,6 +5,8 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
@@ -34,8 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), QColor::fromRgba(m_meta.tile), 10);
         const QImage glyph = tintedSvg(m_meta.icon, QSizeF(22, 22), Qt::white, devicePixelRatioF());
         if (glyph.isNull())
@@ -114,8 +115,7 @@ OauthSubstepCard::OauthSubstepCard(
         box->setObjectName(QStringLiteral("oauthUnsupported"));
         box->setStyleSheet(QStringLiteral("#oauthUnsupported { background: %1; border-radius: 10px; }")
                                .arg(AppTheme::errorBg().name(QColor::HexArgb)));
-        auto *inner = new QVBoxLayout(box);
-        inner->setContentsMargins(14, 12, 14, 12);
+        auto *inner = kit::columnLayout(box, { 14, 12, 14, 12 });
         auto *line = new ElegantLabel(QStringLiteral("Unsupported provider: ") + m_provider);
         line->setObjectName(QStringLiteral("oauthUnsupportedText"));
         line->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
@@ -130,15 +130,12 @@ OauthSubstepCard::OauthSubstepCard(
     row->setObjectName(QStringLiteral("oauthProviderRow"));
     row->setStyleSheet(QStringLiteral("#oauthProviderRow { border: 1px solid %1; border-radius: 12px; }")
                            .arg(AppTheme::bdrMedium().name(QColor::HexArgb)));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(12, 10, 12, 10);
-    line->setSpacing(12);
+    auto *line = kit::rowLayout(row, { 12, 10, 12, 10 }, 12);
     line->addWidget(new ProviderTile(*m_meta));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new ElegantLabel(QStringLiteral("Connect with ") + m_meta->label);
-    title->setStyle(AppTheme::textStyle(TextRole::BodyMedium).withWeight(600));
-    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *title = new ElegantLabel(QStringLiteral("Connect with ") + m_meta->label,
+        AppTheme::textStyle(TextRole::BodyMedium).withWeight(600), [] { return AppTheme::txtPrimary(); });
     texts->addWidget(title);
     m_subtitle = substepparts::mutedLine(QString(), QStringLiteral("oauthSubtitle"));
     texts->addWidget(m_subtitle);

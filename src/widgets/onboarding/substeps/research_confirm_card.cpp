@@ -8,6 +8,8 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -64,8 +66,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const qreal shown = m_tweens->value(m_key, m_kept ? 1 : 0);
         const QColor accent = AppTheme::accentAdapted(AppTheme::accent());
@@ -117,8 +118,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF r = QRectF(rect()).adjusted(8, 8, -8, -8);
         using S = DictationEngine::State;
         if (m_state == S::Connecting || m_state == S::Stopping || m_state == S::Transcribing) {
@@ -166,24 +166,20 @@ ResearchConfirmCard::ResearchConfirmCard(ResearchConfirmParams params, QWidget *
 {
     Q_ASSERT(m_params.api);
     setObjectName(QStringLiteral("research-") + m_params.moduleId + QLatin1Char('-') + m_params.substepId);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(12);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 }, 12);
     m_hooks = new PamperingHookStrip;
     outer->addWidget(m_hooks);
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("researchConfirmBody"));
     // One view at a time; only the shown one counts towards the height.
     auto *holder = new QWidget;
-    m_stack = new QVBoxLayout(holder);
-    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack = kit::columnLayout(holder, { 0, 0, 0, 0 });
     card->contentLayout()->addWidget(holder);
     outer->addWidget(card);
 
     // Loading: the page skeleton, and the persona's lines when it has any.
     m_loadingView = new QWidget;
-    auto *loading = new QVBoxLayout(m_loadingView);
-    loading->setContentsMargins(0, 0, 0, 0);
+    auto *loading = kit::columnLayout(m_loadingView, { 0, 0, 0, 0 });
     auto *skeleton = new OnboardingSkeleton;
     skeleton->setMinimumHeight(360);
     loading->addWidget(skeleton);
@@ -197,9 +193,8 @@ ResearchConfirmCard::ResearchConfirmCard(ResearchConfirmParams params, QWidget *
     m_errorView->setObjectName(QStringLiteral("researchConfirmError"));
     auto *error = new QVBoxLayout(m_errorView);
     error->setSpacing(8);
-    auto *errorTitle = new ElegantLabel(m_params.title);
-    errorTitle->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall));
-    errorTitle->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *errorTitle = new ElegantLabel(
+        m_params.title, AppTheme::textStyle(TextRole::HeadlineSmall), [] { return AppTheme::txtPrimary(); });
     error->addWidget(errorTitle);
     error->addWidget(substepparts::mutedLine(
         QStringLiteral("We couldn't load this step right now."), QStringLiteral("researchErrorLead")));
@@ -215,9 +210,7 @@ ResearchConfirmCard::ResearchConfirmCard(ResearchConfirmParams params, QWidget *
     // Ready: the part that follows the result is rebuilt; the free-text box
     // and its microphone are made once, so what was typed stays.
     m_readyView = new QWidget;
-    m_readyColumn = new QVBoxLayout(m_readyView);
-    m_readyColumn->setContentsMargins(0, 0, 0, 0);
-    m_readyColumn->setSpacing(10);
+    m_readyColumn = kit::columnLayout(m_readyView, { 0, 0, 0, 0 }, 10);
     auto *intro = new ElegantLabel(QStringLiteral("Here's what we found about you"));
     intro->setObjectName(QStringLiteral("researchIntro"));
     intro->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall));
@@ -229,9 +222,7 @@ ResearchConfirmCard::ResearchConfirmCard(ResearchConfirmParams params, QWidget *
 
     m_inputArea = new QWidget;
     m_inputArea->setObjectName(QStringLiteral("researchInput"));
-    auto *input = new QHBoxLayout(m_inputArea);
-    input->setContentsMargins(0, 0, 0, 0);
-    input->setSpacing(6);
+    auto *input = kit::rowLayout(m_inputArea, { 0, 0, 0, 0 }, 6);
     ElegantTextFieldOptions options;
     options.minLines = 3;
     options.maxLines = 6;
@@ -360,9 +351,7 @@ void ResearchConfirmCard::buildReady()
     }
     m_chips.clear();
     m_readyBody = new QWidget;
-    auto *column = new QVBoxLayout(m_readyBody);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(m_readyBody, { 0, 0, 0, 0 }, 10);
     const QString summary = m_result && m_result->summary ? m_result->summary->trimmed() : QString();
     if (!summary.isEmpty()) {
         auto *line = new ElegantLabel(*m_result->summary);
@@ -412,8 +401,7 @@ void ResearchConfirmCard::buildReady()
     if (!actions) {
         actions = new QWidget;
         actions->setObjectName(QStringLiteral("researchActions"));
-        auto *row = new QHBoxLayout(actions);
-        row->setContentsMargins(0, 4, 0, 0);
+        auto *row = kit::rowLayout(actions, { 0, 4, 0, 0 });
         row->addStretch(1);
         row->addWidget(m_continue);
         m_readyColumn->addWidget(actions);

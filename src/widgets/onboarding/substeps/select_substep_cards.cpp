@@ -2,6 +2,7 @@
 
 #include "theme/ui/elegant/question_card/question_card_params.h"
 #include "theme/ui/elegant/question_card/question_components.h"
+#include "theme/ui/laid_box.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/onboarding/substeps/substep_config.h"
 
@@ -31,8 +32,7 @@ QuestionCardParams paramsOf(const QJsonObject &config, QuestionCardKind kind)
 
 QVBoxLayout *bareColumn(QWidget *card)
 {
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = kit::columnLayout(card, { 0, 0, 0, 0 });
     return column;
 }
 

@@ -8,6 +8,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
@@ -174,9 +175,7 @@ StrategyProposalSubstepCard::StrategyProposalSubstepCard(
     , m_proposals(OnboardingStrategyProposal::listFromConfig(config()))
 {
     setObjectName(QStringLiteral("strategyProposalSubstepCard"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(10);
+    m_column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     rebuild();
 }
 
@@ -188,9 +187,7 @@ void StrategyProposalSubstepCard::rebuild()
         m_body->deleteLater();
     }
     m_body = new QWidget(this);
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(m_body, { 0, 0, 0, 0 }, 10);
 
     if (m_proposals.isEmpty()) {
         auto *card = new ElegantCard;

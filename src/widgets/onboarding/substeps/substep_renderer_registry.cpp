@@ -1,6 +1,8 @@
 #include "widgets/onboarding/substeps/substep_renderer_registry.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/goals/onboarding_goal_proposal_card.h"
 #include "widgets/onboarding/substeps/api_key_paste_card.h"
 #include "widgets/onboarding/substeps/file_upload_card.h"
@@ -76,11 +78,8 @@ void UnimplementedSubstepCard::paintEvent(QPaintEvent *)
         m_logged = true;
         qWarning().noquote() << "[SubstepRendererRegistry]" << message();
     }
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppTheme::error(), 1));
-    p.setBrush(AppTheme::errorBg());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    SmoothPainter p(this);
+    paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::errorBg(), AppTheme::error(), 12);
     p.setPen(AppTheme::error());
     p.setFont(AppTheme::textStyle(TextRole::BodyMedium).font());
     p.drawText(rect().adjusted(16, 8, -16, -8), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, message());

@@ -1,6 +1,7 @@
 #include "theme/ui/elegant/question_card/question_card.h"
 
 #include "theme/ui/elegant/question_card/question_components.h"
+#include "theme/ui/laid_box.h"
 
 #include <QBoxLayout>
 
@@ -9,8 +10,7 @@ QuestionCard::QuestionCard(QuestionCardParams params, QWidget *parent)
     , m_kind(params.kind)
 {
     setObjectName(QStringLiteral("questionCard"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     switch (m_kind) {
     case QuestionCardKind::multiSelect:
         m_component = new MultiSelectQuestion(std::move(params), this);

@@ -4,6 +4,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 
 #include <QBoxLayout>
 
@@ -14,8 +15,7 @@ QuestionCardShell::QuestionCardShell(const QString &question, const std::optiona
     , m_submitLabel(submitLabel)
 {
     setObjectName(QStringLiteral("questionCardShell"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new ElegantHitlCard({ 16, 16, 16, 16 }, this);
     outer->addWidget(card);
     QVBoxLayout *column = card->contentLayout();

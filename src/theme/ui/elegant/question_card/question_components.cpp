@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/question_card/question_rules.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 
 #include <QBoxLayout>
 #include <algorithm>
@@ -20,9 +21,8 @@ constexpr int kButtonGap = 8;
 
 ElegantLabel *tertiaryLine(const QString &text, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { 14, 300, 0.25, 1.4, {} });
-    label->setColorFunction([] { return AppTheme::txtTertiary(); });
+    auto *label = new ElegantLabel(
+        text, TextStyle { 14, 300, 0.25, 1.4, {} }, [] { return AppTheme::txtTertiary(); }, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -139,8 +139,7 @@ void tellDraft(const QuestionCardParams &params, QStringList picked, QString tex
 
 QuestionCardShell *wrapInShell(QWidget *owner, const QuestionCardParams &params, QWidget *body, bool showSubmit)
 {
-    auto *layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(owner, { 0, 0, 0, 0 });
     auto *shell
         = new QuestionCardShell(params.question, params.rationale, body, showSubmit, QStringLiteral("Continue"), owner);
     shell->setBusy(params.busy);

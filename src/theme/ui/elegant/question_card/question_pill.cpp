@@ -1,7 +1,9 @@
 #include "theme/ui/elegant/question_card/question_pill.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -108,17 +110,14 @@ QSize QuestionPill::sizeHint() const
 
 void QuestionPill::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(borderColor(), 1));
     p.setBrush(fillColor());
     p.drawRoundedRect(box, kRadius, kRadius);
     if (isActionable() && (m_pressed || m_hovered)) {
         // Feedback stays inside the corners.
-        QPainterPath clip;
-        clip.addRoundedRect(box, kRadius, kRadius);
-        p.setClipPath(clip);
+        p.setClipPath(roundedRectPath(box, kRadius));
         p.fillRect(box, AppTheme::subtleOverlay(m_pressed ? 0.10 : 0.04));
         p.setClipping(false);
     }
