@@ -1,8 +1,7 @@
 #include "theme/ui/tinted_svg_view.h"
 
 #include "theme/ui/chrome/shell_look.h"
-
-#include <QPainter>
+#include "theme/ui/smooth_painter.h"
 
 TintedSvgView::TintedSvgView(QString asset, int side, std::function<QColor()> color, QWidget *parent)
     : QWidget(parent)
@@ -27,8 +26,7 @@ void TintedSvgView::paintEvent(QPaintEvent *)
         m_renderedColor = color.rgba();
         m_renderedRatio = ratio;
     }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     if (!m_rendered.isNull()) {
         painter.drawPixmap(0, 0, m_rendered);
         return;
