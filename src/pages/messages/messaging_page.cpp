@@ -4,6 +4,7 @@
 #include "services/messaging/direct_message_thread.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -39,13 +40,10 @@ TintedSvgView *platformIcon(const QString &word, int size)
     const std::optional<QString> name = DirectMessageInbox::platformIcon(word.toUpper());
     if (!name)
         return nullptr;
-    auto *icon = new TintedSvgView(QStringLiteral("assets/icons/") + *name + QStringLiteral(".svg"), size,
-        [] { return AppTheme::txtSecondary(); });
-    if (!icon->hasPicture()) {
-        delete icon;
+    const QString asset = QStringLiteral("assets/icons/") + *name + QStringLiteral(".svg");
+    if (ShellLook::assetFile(asset).isEmpty())
         return nullptr;
-    }
-    return icon;
+    return new TintedSvgView(asset, size, [] { return AppTheme::txtSecondary(); });
 }
 
 QDateTime parsedTime(const std::optional<QString> &text)

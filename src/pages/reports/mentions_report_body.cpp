@@ -97,9 +97,9 @@ QWidget *header(const MentionsReportViewModel &model)
             pill(QStringLiteral("Positive"), counters.bySentiment.value(QStringLiteral("positive")), green, false));
         flow->addWidget(
             pill(QStringLiteral("Negative"), counters.bySentiment.value(QStringLiteral("negative")), red, false));
-        flow->addWidget(pill(QStringLiteral("Urgent"), counters.urgent,
-            counters.urgent >= 1 ? std::function<QColor()>(red) : std::function<QColor()>(tertiary),
-            counters.urgent > 0));
+        flow->addWidget(pill(
+            QStringLiteral("Urgent"), counters.urgent,
+            [urgent = counters.urgent >= 1] { return urgent ? kRed : AppTheme::txtTertiary(); }, counters.urgent > 0));
         column->addWidget(strip);
     }
     const auto chips = mentionsrules::platformChips(model.platformCounts);

@@ -134,3 +134,10 @@ void followThemeStyleSheet(QWidget *widget, std::function<QString()> sheet)
 }
 
 } // namespace kit
+
+std::function<QColor()> kit::fixedColor(std::optional<QColor> color)
+{
+    if (!color)
+        return {};
+    return [fixed = *color] { return fixed; };
+}

@@ -4,10 +4,15 @@
 #include <QPalette>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace kit {
+
+// A colour function that always gives `color`, or none for none: what a
+// setter taking the theme's colour as a function makes of a fixed colour.
+std::function<QColor()> fixedColor(std::optional<QColor> color);
 
 // Keeps one role of a widget's palette at the colour `color` gives, set now
 // and again on every change of the widget's palette or style (a theme

@@ -12,11 +12,6 @@ TintedSvgView::TintedSvgView(QString asset, int side, std::function<QColor()> co
     setFixedSize(side, side);
 }
 
-bool TintedSvgView::hasPicture() const
-{
-    return !m_asset.isEmpty() && !ShellLook::assetFile(m_asset).isEmpty();
-}
-
 void TintedSvgView::paintEvent(QPaintEvent *)
 {
     const QColor color = m_color ? m_color() : QColor();

@@ -18,9 +18,6 @@ class TintedSvgView : public QWidget
 public:
     TintedSvgView(QString asset, int side, std::function<QColor()> color, QWidget *parent = nullptr);
 
-    // Whether the asset has a file the view can draw (not the ring).
-    bool hasPicture() const;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -4,6 +4,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/smooth_painter.h"
+#include "theme/ui/themed_color.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -47,10 +48,7 @@ void ChromeIconButton::setIconSize(int size)
 
 void ChromeIconButton::setIconColor(std::optional<QColor> color)
 {
-    if (color)
-        setIconColor([fixed = *color] { return fixed; });
-    else
-        setIconColor(std::function<QColor()>());
+    setIconColor(kit::fixedColor(color));
 }
 
 void ChromeIconButton::setIconColor(std::function<QColor()> color)

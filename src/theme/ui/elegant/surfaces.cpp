@@ -5,6 +5,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/smooth_painter.h"
+#include "theme/ui/themed_color.h"
 #include "theme/zoom_scope.h"
 
 #include <QBoxLayout>
@@ -71,10 +72,7 @@ void ElegantCard::setPadding(const QMargins &padding)
 
 void ElegantCard::setAccent(std::optional<QColor> accent)
 {
-    if (accent)
-        setAccent([colour = *accent] { return colour; });
-    else
-        setAccent(std::function<QColor()>());
+    setAccent(kit::fixedColor(accent));
 }
 
 void ElegantCard::setAccent(std::function<QColor()> accent)
