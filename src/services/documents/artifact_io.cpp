@@ -286,9 +286,12 @@ QCoro::Task<QString> removeBackgroundBytes(DioClient *client, QString imageBase6
 {
     RequestOptions options;
     options.suppressErrorToast = true;
-    const HttpResponse response = co_await replyOrRefusal<BackgroundRemovalUnavailableException>(
-        client->post(DioClient::url(QStringLiteral("/media/remove-background-bytes")),
-            RequestBody::json(QJsonObject { { QStringLiteral("imageBase64"), imageBase64 } }).sentOnce(), options),
+    // Built ahead of the await: GCC 12 cannot keep an initializer list's
+    // temporaries in a coroutine's await expression.
+    const QJsonObject body { { QStringLiteral("imageBase64"), imageBase64 } };
+    QCoro::Task<HttpResponse> posting = client->post(
+        DioClient::url(QStringLiteral("/media/remove-background-bytes")), RequestBody::json(body).sentOnce(), options);
+    const HttpResponse response = co_await replyOrRefusal<BackgroundRemovalUnavailableException>(std::move(posting),
         502, QStringLiteral("Could not remove the background right now. Please try again."),
         QStringLiteral("Could not remove the background."));
     const QJsonValue image = dataValue(response, QStringLiteral("imageBase64"));
