@@ -1,6 +1,7 @@
 #include "kit_test_support.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -70,6 +71,29 @@ TEST_F(Forms, TheFormRunsEveryCheckAndKeepsErrorsUntilTheyPass)
     ElegantForm failing;
     failing.add(&broken);
     EXPECT_FALSE(failing.validate()) << "a check that throws is no pass";
+}
+
+// The application's style sheet is set again on every theme switch, which
+// polishes each editor again; a hint must keep the field's hint colour
+// through that, in a field shown before the switch and one made after it.
+TEST_F(Forms, AHintKeepsItsColourWhenTheApplicationSheetIsSetAgain)
+{
+    const QString before = qApp->styleSheet();
+    const auto hintColour
+        = [](const ElegantTextField &field) { return field.lineEdit()->palette().color(QPalette::PlaceholderText); };
+    ElegantTextField shown({ .hint = QStringLiteral("velmorin.app/support/…") });
+    shown.resize(300, shown.sizeHint().height());
+    shown.show();
+    EXPECT_EQ(hintColour(shown), AppTheme::txtTertiary());
+
+    qApp->setStyleSheet(QStringLiteral("QLabel { margin: 0px; }"));
+    ElegantTextField later({ .hint = QStringLiteral("velmorin.app/support/…") });
+    later.resize(300, later.sizeHint().height());
+    later.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hintColour(shown), AppTheme::txtTertiary()) << "shown before the sheet was set again";
+    EXPECT_EQ(hintColour(later), AppTheme::txtTertiary()) << "made after it";
+    qApp->setStyleSheet(before);
 }
 
 } // namespace

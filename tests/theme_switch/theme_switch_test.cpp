@@ -378,6 +378,7 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "automation", QStringLiteral("/automation") },
         { "contact us", QStringLiteral("/contact") },
         { "support", QStringLiteral("/support") },
+        { "support enter", QStringLiteral("/support/enter") },
         { "broadcast", QStringLiteral("/broadcast") },
         { "task detail", QStringLiteral("/tasks/task-2") },
         { "decision detail", QStringLiteral("/decisions/rule-price") },

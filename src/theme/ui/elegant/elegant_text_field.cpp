@@ -460,10 +460,7 @@ void ElegantTextField::restyle()
         = (m_line ? QStringLiteral("QLineEdit { ") : QStringLiteral("QPlainTextEdit { ")) + css + QStringLiteral(" }");
     if (editor()->styleSheet() != sheet)
         editor()->setStyleSheet(sheet);
-    QPalette palette = editor()->palette();
-    palette.setColor(QPalette::PlaceholderText, AppTheme::txtTertiary());
-    palette.setColor(QPalette::Text, textColor());
-    editor()->setPalette(palette);
+    applyEditorColors();
     // The hint shows while the label is up (or when there is none), so the
     // two never overlap.
     const QString hint = (!m_options.label || isLabelFloating() || !m_look.floatingLabel)
@@ -515,10 +512,27 @@ void ElegantTextField::showEvent(QShowEvent *event)
     }
 }
 
+// The editor's style sheet, polished again whenever the application's sheet
+// or the editor's own changes, gives the hint its text colour at half
+// opacity; the field's hint colour is put back over it each time, so a field
+// opened after a theme switch draws its hint as one opened before.
+void ElegantTextField::applyEditorColors()
+{
+    QPalette palette = editor()->palette();
+    if (palette.color(QPalette::PlaceholderText) == AppTheme::txtTertiary()
+        && palette.color(QPalette::Text) == textColor())
+        return;
+    palette.setColor(QPalette::PlaceholderText, AppTheme::txtTertiary());
+    palette.setColor(QPalette::Text, textColor());
+    editor()->setPalette(palette);
+}
+
 bool ElegantTextField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         restyle();
+    else if (watched == editor() && event->type() == QEvent::PaletteChange)
+        applyEditorColors();
     return QWidget::eventFilter(watched, event);
 }
 

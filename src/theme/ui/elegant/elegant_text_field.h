@@ -136,6 +136,7 @@ protected:
 
 private:
     void restyle();
+    void applyEditorColors();
     void relayout();
     void edited();
     int lineHeightPx() const;
