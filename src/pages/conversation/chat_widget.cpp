@@ -107,13 +107,14 @@ ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
         return m_scroll->isAttached() && m_scroll->maxScrollExtent() > 0
             && m_scroll->maxScrollExtent() - m_scroll->position() > kAboveEndPx;
     };
-    refresh.inForeground = [] {
-        const std::optional<AppLifecycleState> state = AppLifecycle::instance().state();
+    refresh.inForeground = [lifecycle = m_deps.lifecycle] {
+        const std::optional<AppLifecycleState> state = lifecycle ? lifecycle->state() : std::nullopt;
         return !state || *state == AppLifecycleState::resumed;
     };
     m_refresh = new ChatRefreshPolicy(std::move(refresh), this);
     connect(m_refresh, &ChatRefreshPolicy::reloadDue, this, &ChatWidget::reloadTranscript);
-    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, &ChatWidget::onLifecycle);
+    if (m_deps.lifecycle)
+        connect(m_deps.lifecycle, &AppLifecycle::stateChanged, this, &ChatWidget::onLifecycle);
 
     if (m_deps.makeChatService) {
         m_chat = m_deps.makeChatService(this);
@@ -300,7 +301,7 @@ void ChatWidget::buildLayout()
         buildOwnInput(column);
 
     // The transcript ends above the floating composer on narrow layouts.
-    m_view->followComposer(&FloatingComposerMetrics::instance(), std::nullopt);
+    m_view->followComposer(m_deps.composerMetrics, std::nullopt);
 }
 
 QWidget *ChatWidget::errorRow(QWidget *parent, const QString &error)
@@ -339,7 +340,7 @@ MessageRowBuilder ChatWidget::bubbleBuilder()
             return nullptr;
         ChatBubbleHostConfig config { m_chat->messages(),
             m_chat->conversationId() ? m_chat->conversationId() : m_params.conversationId,
-            AuthSession::current() ? AuthSession::current()->sessionUserId() : std::nullopt };
+            m_deps.session ? m_deps.session->sessionUserId() : std::nullopt };
         const ChatMessageBubbleBuilder bubbles(
             std::move(config), MessageRowEnvironment { m_chat, m_rowState, nullptr, m_deps.http });
         return bubbles.buildMessageBubble(*message.message, context.index, context.total, context.statusMessage);

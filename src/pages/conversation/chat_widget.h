@@ -32,6 +32,9 @@ class ScrollToBottomButton;
 class TranscriptScrollController;
 struct BoundArtifact;
 struct ArtifactPreOpenSignal;
+class AppLifecycle;
+class AuthSession;
+class FloatingComposerMetrics;
 enum class AppLifecycleState;
 
 enum class ChatContext { general, conversation, speech };
@@ -91,6 +94,15 @@ public:
         // Opens the document picker for a conversation; the library sheet
         // over `http` when unset (none without a client).
         std::function<void(QWidget *context, std::function<void(const BoundArtifact &)> onPicked)> pickDocument;
+        // The app's foreground state, which the refresh waits on; none: always
+        // in front.
+        QPointer<AppLifecycle> lifecycle;
+        // The floating composer's height, which the transcript ends above;
+        // none: nothing to keep clear of.
+        QPointer<FloatingComposerMetrics> composerMetrics;
+        // The signed-in session, whose user the bubbles tell apart; none: no
+        // user known.
+        const AuthSession *session = nullptr;
     };
 
     // One line of a voice transcript as the speech variant shows it.
