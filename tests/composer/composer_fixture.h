@@ -8,7 +8,9 @@
 #include "recording_ui_seams.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 #include "state/attachment_staging_controller.h"
+#include "state/floating_composer_metrics.h"
 #include "state/floating_composer_session.h"
+#include "state/modal_presence.h"
 #include "widgets/composer/composer.h"
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/file_picker.h"
@@ -124,6 +126,8 @@ protected:
         services.session = &session;
         services.threads = &threads;
         services.dictation = dictation;
+        services.modals = &ModalPresence::instance();
+        services.metrics = &metrics;
         services.onSubmit = [this](const QString &text, const std::optional<QList<Attachment>> &attachments) {
             submitted.append(text + QLatin1Char('|') + QString::number(attachments ? attachments->size() : 0));
             return true;
@@ -180,6 +184,7 @@ protected:
     ScriptedThreads threads;
     ScriptedPicker picker;
     ScriptedPhotoTaker camera;
+    FloatingComposerMetrics metrics;
     std::unique_ptr<QWidget> window;
     FloatingComposerHost *host = nullptr;
     DictationEngine *dictation = nullptr;

@@ -359,13 +359,13 @@ TEST_F(ComposerTest, AnUnreachableThreadKeepsTheInput)
 TEST_F(ComposerTest, AModalHidesTheComposerWithoutDestroyingItOrItsHeight)
 {
     QCoreApplication::processEvents();
-    const double height = FloatingComposerMetrics::instance().height();
+    const double height = metrics.height();
     EXPECT_GT(height, 0);
     type(QStringLiteral("typed"));
     ModalPresence::instance().enter();
     EXPECT_FALSE(host->isVisible());
     EXPECT_FALSE(host->backdrop()->isVisible());
-    EXPECT_EQ(FloatingComposerMetrics::instance().height(), height);
+    EXPECT_EQ(metrics.height(), height);
     ModalPresence::instance().exit();
     EXPECT_TRUE(host->isVisible());
     EXPECT_EQ(field()->toPlainText(), "typed");

@@ -110,7 +110,8 @@ FloatingComposerHost::FloatingComposerHost(Services services, QWidget *parent)
                 m_field->setFocus(Qt::OtherFocusReason);
         });
     }
-    connect(&ModalPresence::instance(), &ModalPresence::countChanged, this, &FloatingComposerHost::updateVisibility);
+    if (m_services.modals)
+        connect(m_services.modals, &ModalPresence::countChanged, this, &FloatingComposerHost::updateVisibility);
     onSessionChanged();
     m_backdrop->stackUnder(this);
 }
@@ -140,8 +141,9 @@ void FloatingComposerHost::updateVisibility()
 {
     // Hidden, never destroyed: a dictation, a pick or a paste in flight
     // belongs to the bar inside.
-    const bool shown = policyForRoute(m_path) != FloatingComposerPolicy::Never && ModalPresence::instance().count() == 0
-        && parentWidget() && parentWidget()->isVisible();
+    const bool modalOpen = m_services.modals && m_services.modals->count() > 0;
+    const bool shown = policyForRoute(m_path) != FloatingComposerPolicy::Never && !modalOpen && parentWidget()
+        && parentWidget()->isVisible();
     setVisible(shown);
     if (m_backdrop)
         m_backdrop->setVisible(shown);
@@ -177,7 +179,8 @@ void FloatingComposerHost::paintEvent(QPaintEvent *event)
 void FloatingComposerHost::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    FloatingComposerMetrics::instance().setHeight(height());
+    if (m_services.metrics)
+        m_services.metrics->setHeight(height());
 }
 
 AiStatusRowState FloatingComposerHost::aiStatus() const

@@ -16,8 +16,10 @@ class ChatService;
 class Composer;
 class ComposerField;
 class DictationEngine;
+class FloatingComposerMetrics;
 class FloatingComposerSession;
 class LiveSuggestionStrip;
+class ModalPresence;
 class PendingActionsForThreadService;
 
 // The one composer over the bottom of every shell page. It owns no
@@ -46,6 +48,12 @@ public:
         DictationEngine *dictation = nullptr;
         ComposerThreadApi *threads = nullptr;
         ArtifactSource openArtifact;
+        // The window's open modals, which the host steps aside for; none:
+        // it never does.
+        ModalPresence *modals = nullptr;
+        // Where the host reports its height for the pages to keep clear of;
+        // none: nowhere.
+        FloatingComposerMetrics *metrics = nullptr;
     };
 
     FloatingComposerHost(Services services, QWidget *parent);
