@@ -154,6 +154,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
         composer.dictation = &TranscriptionDictation::instance();
         composer.modals = &ModalPresence::instance();
         composer.metrics = m_pageContext->composerMetrics;
+        composer.panel = m_artifactPanel.get();
         // With no chat open, a send opens a new conversation that starts
         // with the text, the staged files and what the screen shows.
         composer.onSubmit = [this](const QString &text, const std::optional<QList<Attachment>> &attachments) {

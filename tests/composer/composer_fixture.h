@@ -6,6 +6,8 @@
 #include "chat/chat_fixture.h"
 #include "message_capture.h"
 #include "recording_ui_seams.h"
+#include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 #include "state/attachment_staging_controller.h"
 #include "state/floating_composer_metrics.h"
@@ -128,6 +130,7 @@ protected:
         services.dictation = dictation;
         services.modals = &ModalPresence::instance();
         services.metrics = &metrics;
+        services.panel = &panel;
         services.onSubmit = [this](const QString &text, const std::optional<QList<Attachment>> &attachments) {
             submitted.append(text + QLatin1Char('|') + QString::number(attachments ? attachments->size() : 0));
             return true;
@@ -185,6 +188,7 @@ protected:
     ScriptedPicker picker;
     ScriptedPhotoTaker camera;
     FloatingComposerMetrics metrics;
+    ArtifactPanelController panel { DioClient::instance() };
     std::unique_ptr<QWidget> window;
     FloatingComposerHost *host = nullptr;
     DictationEngine *dictation = nullptr;

@@ -804,6 +804,7 @@ void ChatWidget::setDraft(const QString &text)
 void ChatWidget::buildOwnInput(QVBoxLayout *column)
 {
     m_ownComposer = new Composer(nullptr, nullptr, nullptr, this);
+    m_ownComposer->setArtifactPanel(m_deps.artifactPanel);
     m_ownField = m_ownComposer->field();
     m_ownComposer->setObjectName(QStringLiteral("chatOwnComposer"));
     m_ownComposer->setOnSend([self = QPointer<ChatWidget>(this)](const QString &text,
@@ -991,6 +992,7 @@ void ChatWidget::buildSpeechLayout()
     options.conversationId = m_params.conversationId;
     options.maxContentWidth = m_params.maxContentWidth;
     options.autofocus = m_params.autofocus;
+    options.artifactPanel = m_deps.artifactPanel;
     options.pickDocument = [self = QPointer<ChatWidget>(this)] {
         if (self)
             self->openDocumentPicker();

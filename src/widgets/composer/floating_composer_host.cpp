@@ -89,6 +89,7 @@ FloatingComposerHost::FloatingComposerHost(Services services, QWidget *parent)
     setObjectName(QStringLiteral("floatingComposerHost"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_composer = new Composer(m_field, m_staging, m_services.dictation, this);
+    m_composer->setArtifactPanel(m_services.panel);
     auto *column = kit::columnLayout(this, { 16, 8, 16, 8 }, 6);
     m_suggestions = new LiveSuggestionStrip(
         nullptr, [this](const QString &prompt) { handleSuggestionTap(prompt); }, this);

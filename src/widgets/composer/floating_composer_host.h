@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class ArtifactPanelController;
 class AttachmentStagingController;
 class ChatService;
 class Composer;
@@ -54,6 +55,9 @@ public:
         // Where the host reports its height for the pages to keep clear of;
         // none: nowhere.
         FloatingComposerMetrics *metrics = nullptr;
+        // The side panel whose documents bound to the conversation show above
+        // the input; none: no documents show.
+        ArtifactPanelController *panel = nullptr;
     };
 
     FloatingComposerHost(Services services, QWidget *parent);
