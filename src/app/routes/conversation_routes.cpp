@@ -34,6 +34,7 @@ ChatWidget::Deps chatDeps()
     deps.lifecycle = &AppLifecycle::instance();
     deps.composerMetrics = &FloatingComposerMetrics::instance();
     deps.session = AuthSession::current();
+    deps.navigator = Navigator::current();
     // The window's client, which the side panel was made with.
     if (deps.artifactPanel)
         deps.http = &deps.artifactPanel->http();

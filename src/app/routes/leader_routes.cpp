@@ -154,6 +154,7 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
                     deps.lifecycle = &AppLifecycle::instance();
                     deps.composerMetrics = pages->composerMetrics;
                     deps.session = AuthSession::current();
+                    deps.navigator = pages->navigator;
                     return new ChatWidget(std::move(params), std::move(deps), parent);
                 },
                 .windowWidth = leaderHolders().windowWidth,

@@ -21,6 +21,7 @@
 #include "providers/vertical_onboarding_provider.h"
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
+#include "services/navigator.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/page/page_context.h"
 
@@ -193,6 +194,7 @@ void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
     addFadePage(tree, QStringLiteral("/onboarding/strategize"), [http](const RouteState &) -> QWidget * {
         OnboardingStrategizePage::Deps deps;
         deps.dictation = &TranscriptionDictation::instance();
+        deps.navigator = Navigator::current();
         return new OnboardingStrategizePage(*http, std::move(deps));
     });
     // Watch plan, rules plan and plan sheets.

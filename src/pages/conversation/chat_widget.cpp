@@ -236,16 +236,18 @@ void ChatWidget::buildLayout()
         const std::optional<ScreenSnapshot> snapshot = rowChat ? rowChat->screenSnapshot() : std::nullopt;
         if (!snapshot)
             return nullptr;
-        return new MessageRowWidget(std::make_unique<ScreenSnapshotAccordion>(
-                                        *snapshot, MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http }),
+        return new MessageRowWidget(
+            std::make_unique<ScreenSnapshotAccordion>(
+                *snapshot, MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http, m_deps.navigator }),
             parent);
     };
     options.setupRow = [this, rowChat](QWidget *parent) -> QWidget * {
         const std::optional<SetupSessionContext> context = rowChat ? rowChat->setupSessionContext() : std::nullopt;
         if (!context)
             return nullptr;
-        return new MessageRowWidget(std::make_unique<SetupSessionContextAccordion>(
-                                        *context, MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http }),
+        return new MessageRowWidget(
+            std::make_unique<SetupSessionContextAccordion>(
+                *context, MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http, m_deps.navigator }),
             parent);
     };
     auto *empty = new ChatMonogram;
@@ -342,7 +344,7 @@ MessageRowBuilder ChatWidget::bubbleBuilder()
             m_chat->conversationId() ? m_chat->conversationId() : m_params.conversationId,
             m_deps.session ? m_deps.session->sessionUserId() : std::nullopt };
         const ChatMessageBubbleBuilder bubbles(
-            std::move(config), MessageRowEnvironment { m_chat, m_rowState, nullptr, m_deps.http });
+            std::move(config), MessageRowEnvironment { m_chat, m_rowState, nullptr, m_deps.http, m_deps.navigator });
         return bubbles.buildMessageBubble(*message.message, context.index, context.total, context.statusMessage);
     };
     return PlainMessageRow::withPaintedRows(make);

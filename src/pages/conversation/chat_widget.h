@@ -18,6 +18,7 @@ class ArtifactPanelController;
 class ChatRefreshPolicy;
 class ChatService;
 class DioClient;
+class Navigator;
 class ChatWarningBanner;
 class Composer;
 class ComposerField;
@@ -103,6 +104,8 @@ public:
         // The signed-in session, whose user the bubbles tell apart; none: no
         // user known.
         const AuthSession *session = nullptr;
+        // Where the rows' links open; none: nowhere.
+        Navigator *navigator = nullptr;
     };
 
     // One line of a voice transcript as the speech variant shows it.

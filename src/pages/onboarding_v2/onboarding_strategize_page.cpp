@@ -643,7 +643,7 @@ QWidget *OnboardingStrategizePage::buildSessionBody(GoalSessionController *contr
             };
             params.onRetry = restart;
             auto *canvas = new EmbeddedSetupSessionCanvas(
-                std::move(params), { m_deps.dictation, m_deps.makeChatService, &m_http }, box);
+                std::move(params), { m_deps.dictation, m_deps.makeChatService, &m_http, m_deps.navigator }, box);
             layout->addWidget(canvas, 1);
             box->setObjectName(QStringLiteral("strategizeCanvasBox"));
             m_canvas = canvas;

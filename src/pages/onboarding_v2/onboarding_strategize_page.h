@@ -13,6 +13,7 @@
 
 class ChatService;
 class DioClient;
+class Navigator;
 class CrossFadeSlot;
 class DictationEngine;
 class EmbeddedSetupSessionCanvas;
@@ -44,6 +45,8 @@ public:
         std::function<QCoro::Task<std::optional<bool>>(QWidget *context)> confirmSkip;
         // Made for each planning chat; tests may hand in their own.
         std::function<ChatService *(QObject *parent)> makeChatService;
+        // Where the planning chats' links open; none: nowhere.
+        Navigator *navigator = nullptr;
     };
 
     OnboardingStrategizePage(DioClient &http, Deps deps, QWidget *parent = nullptr);

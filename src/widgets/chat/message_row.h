@@ -12,6 +12,7 @@
 class ChatService;
 class DioClient;
 class MessageRowStateStore;
+class Navigator;
 class QPainter;
 
 // What kind of view a transcript row is.
@@ -29,14 +30,16 @@ enum class MessageRowKind {
 
 // What rows read beyond their message: the conversation's service (answers,
 // busy flags), the view's row-state store, the view itself (the layout
-// width class and the context of what a click opens) and the HTTP client a
-// row's own reads go through (none reads nothing). All outlive the rows.
+// width class and the context of what a click opens), the HTTP client a
+// row's own reads go through (none reads nothing) and the navigator a row's
+// links go through (none opens nothing). All outlive the rows.
 struct MessageRowEnvironment
 {
     ChatService *chat = nullptr;
     MessageRowStateStore *state = nullptr;
     QWidget *view = nullptr;
     DioClient *http = nullptr;
+    Navigator *navigator = nullptr;
 };
 
 // One transcript row, as the conversation view places it.

@@ -107,7 +107,7 @@ EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(Params params, Deps deps,
             m_chat->conversationId() ? m_chat->conversationId() : std::optional<QString>(m_params.conversationId),
             AuthSession::current() ? AuthSession::current()->sessionUserId() : std::nullopt };
         const ChatMessageBubbleBuilder bubbles(
-            std::move(config), MessageRowEnvironment { m_chat, m_rowState, nullptr, m_deps.http });
+            std::move(config), MessageRowEnvironment { m_chat, m_rowState, nullptr, m_deps.http, m_deps.navigator });
         return bubbles.buildMessageBubble(*row.message, context.index, context.total, context.statusMessage);
     };
     options.messageBuilder = PlainMessageRow::withPaintedRows(make);

@@ -8,6 +8,7 @@
 
 class ChatService;
 class DioClient;
+class Navigator;
 class ChatServiceConversationDataSource;
 class Composer;
 class ComposerField;
@@ -54,6 +55,8 @@ public:
         // unless `makeChatService` makes it; without one the rows read
         // nothing, and the chat must be made.
         DioClient *http = nullptr;
+        // Where the rows' links open; none: nowhere.
+        Navigator *navigator = nullptr;
     };
 
     EmbeddedSetupSessionCanvas(Params params, Deps deps, QWidget *parent = nullptr);
