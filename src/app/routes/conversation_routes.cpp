@@ -9,6 +9,7 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/http/dio_client.h"
 #include "services/navigator.h"
+#include "services/notice_sink.h"
 #include "state/active_screen_context.h"
 #include "state/floating_composer_metrics.h"
 #include "state/floating_composer_session.h"
@@ -35,6 +36,7 @@ ChatWidget::Deps chatDeps()
     deps.composerMetrics = &FloatingComposerMetrics::instance();
     deps.session = AuthSession::current();
     deps.navigator = Navigator::current();
+    deps.notices = NoticeSink::current();
     // The window's client, which the side panel was made with.
     if (deps.artifactPanel)
         deps.http = &deps.artifactPanel->http();

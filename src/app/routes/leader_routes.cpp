@@ -155,6 +155,7 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
                     deps.composerMetrics = pages->composerMetrics;
                     deps.session = AuthSession::current();
                     deps.navigator = pages->navigator;
+                    deps.notices = pages->notices;
                     return new ChatWidget(std::move(params), std::move(deps), parent);
                 },
                 .windowWidth = leaderHolders().windowWidth,

@@ -236,18 +236,18 @@ void ChatWidget::buildLayout()
         const std::optional<ScreenSnapshot> snapshot = rowChat ? rowChat->screenSnapshot() : std::nullopt;
         if (!snapshot)
             return nullptr;
-        return new MessageRowWidget(
-            std::make_unique<ScreenSnapshotAccordion>(
-                *snapshot, MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http, m_deps.navigator }),
+        return new MessageRowWidget(std::make_unique<ScreenSnapshotAccordion>(*snapshot,
+                                        MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http,
+                                            m_deps.navigator, m_deps.artifactPanel, m_deps.notices }),
             parent);
     };
     options.setupRow = [this, rowChat](QWidget *parent) -> QWidget * {
         const std::optional<SetupSessionContext> context = rowChat ? rowChat->setupSessionContext() : std::nullopt;
         if (!context)
             return nullptr;
-        return new MessageRowWidget(
-            std::make_unique<SetupSessionContextAccordion>(
-                *context, MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http, m_deps.navigator }),
+        return new MessageRowWidget(std::make_unique<SetupSessionContextAccordion>(*context,
+                                        MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http,
+                                            m_deps.navigator, m_deps.artifactPanel, m_deps.notices }),
             parent);
     };
     auto *empty = new ChatMonogram;
@@ -343,8 +343,9 @@ MessageRowBuilder ChatWidget::bubbleBuilder()
         ChatBubbleHostConfig config { m_chat->messages(),
             m_chat->conversationId() ? m_chat->conversationId() : m_params.conversationId,
             m_deps.session ? m_deps.session->sessionUserId() : std::nullopt };
-        const ChatMessageBubbleBuilder bubbles(
-            std::move(config), MessageRowEnvironment { m_chat, m_rowState, nullptr, m_deps.http, m_deps.navigator });
+        const ChatMessageBubbleBuilder bubbles(std::move(config),
+            MessageRowEnvironment {
+                m_chat, m_rowState, nullptr, m_deps.http, m_deps.navigator, m_deps.artifactPanel, m_deps.notices });
         return bubbles.buildMessageBubble(*message.message, context.index, context.total, context.statusMessage);
     };
     return PlainMessageRow::withPaintedRows(make);

@@ -19,6 +19,7 @@ class ChatRefreshPolicy;
 class ChatService;
 class DioClient;
 class Navigator;
+class NoticeSink;
 class ChatWarningBanner;
 class Composer;
 class ComposerField;
@@ -106,6 +107,8 @@ public:
         const AuthSession *session = nullptr;
         // Where the rows' links open; none: nowhere.
         Navigator *navigator = nullptr;
+        // Where the rows' toasts go; none: they are dropped.
+        NoticeSink *notices = nullptr;
     };
 
     // One line of a voice transcript as the speech variant shows it.

@@ -12,8 +12,10 @@
 #include <optional>
 
 class ChatService;
+class ArtifactPanelController;
 class DioClient;
 class Navigator;
+class NoticeSink;
 class CrossFadeSlot;
 class DictationEngine;
 class EmbeddedSetupSessionCanvas;
@@ -47,6 +49,11 @@ public:
         std::function<ChatService *(QObject *parent)> makeChatService;
         // Where the planning chats' links open; none: nowhere.
         Navigator *navigator = nullptr;
+        // The side panel the planning chats' documents open in; none: they
+        // open outside.
+        ArtifactPanelController *panel = nullptr;
+        // Where the planning chats' toasts go; none: they are dropped.
+        NoticeSink *notices = nullptr;
     };
 
     OnboardingStrategizePage(DioClient &http, Deps deps, QWidget *parent = nullptr);

@@ -9,10 +9,12 @@
 #include <QWidget>
 #include <functional>
 
+class ArtifactPanelController;
 class ChatService;
 class DioClient;
 class MessageRowStateStore;
 class Navigator;
+class NoticeSink;
 class QPainter;
 
 // What kind of view a transcript row is.
@@ -31,8 +33,10 @@ enum class MessageRowKind {
 // What rows read beyond their message: the conversation's service (answers,
 // busy flags), the view's row-state store, the view itself (the layout
 // width class and the context of what a click opens), the HTTP client a
-// row's own reads go through (none reads nothing) and the navigator a row's
-// links go through (none opens nothing). All outlive the rows.
+// row's own reads go through (none reads nothing), the navigator a row's
+// links go through (none opens nothing), the side panel a row's documents
+// open in (none: they open outside) and where a row's toasts go (none: they
+// are dropped). All outlive the rows.
 struct MessageRowEnvironment
 {
     ChatService *chat = nullptr;
@@ -40,6 +44,8 @@ struct MessageRowEnvironment
     QWidget *view = nullptr;
     DioClient *http = nullptr;
     Navigator *navigator = nullptr;
+    ArtifactPanelController *panel = nullptr;
+    NoticeSink *notices = nullptr;
 };
 
 // One transcript row, as the conversation view places it.

@@ -7,8 +7,10 @@
 #include <optional>
 
 class ChatService;
+class ArtifactPanelController;
 class DioClient;
 class Navigator;
+class NoticeSink;
 class ChatServiceConversationDataSource;
 class Composer;
 class ComposerField;
@@ -57,6 +59,10 @@ public:
         DioClient *http = nullptr;
         // Where the rows' links open; none: nowhere.
         Navigator *navigator = nullptr;
+        // The side panel the rows' documents open in; none: they open outside.
+        ArtifactPanelController *panel = nullptr;
+        // Where the rows' toasts go; none: they are dropped.
+        NoticeSink *notices = nullptr;
     };
 
     EmbeddedSetupSessionCanvas(Params params, Deps deps, QWidget *parent = nullptr);
