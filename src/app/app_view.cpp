@@ -37,6 +37,7 @@
 #include "state/entity_refresh_bus.h"
 #include "state/floating_composer_metrics.h"
 #include "state/floating_composer_session.h"
+#include "state/modal_presence.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/chrome/leave_guard.h"
@@ -151,6 +152,9 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
         composer.session = &composerSession();
         composer.threads = m_threads.get();
         composer.dictation = &TranscriptionDictation::instance();
+        composer.modals = &ModalPresence::instance();
+        composer.metrics = m_pageContext->composerMetrics;
+        composer.panel = m_artifactPanel.get();
         // With no chat open, a send opens a new conversation that starts
         // with the text, the staged files and what the screen shows.
         composer.onSubmit = [this](const QString &text, const std::optional<QList<Attachment>> &attachments) {

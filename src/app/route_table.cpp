@@ -48,7 +48,7 @@ RouteTree buildRouteTable(const ClientServices &services)
 {
     RouteTree tree;
     // Outside the shell.
-    addAuthRoutes(tree, services.auth);
+    addAuthRoutes(tree, services.auth, services.pages);
     addOnboardingWalkRoutes(tree, services);
     tree.add(redirectTo(QStringLiteral("/help"), QStringLiteral("/contact"), NavigatorId::Root));
 

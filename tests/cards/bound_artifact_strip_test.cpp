@@ -1,7 +1,8 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
-#include "installed_artifact_panel.h"
 #include "routes/entity_routes.h"
+#include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "widgets/chat/cards/bound_artifact_strip.h"
 
 #include <QApplication>
@@ -72,8 +73,9 @@ protected:
 
 TEST_F(BoundStripTest, FourChipsThenMoreAndDetachAtOnce)
 {
-    InstalledArtifactPanel panel;
-    BoundArtifactChipStrip strip("c-1");
+    ArtifactPanelController panel(DioClient::instance());
+    BoundArtifactChipStrip strip(&panel, "c-1");
+    BoundArtifactChipStrip withoutPanel(nullptr, "c-1");
     EXPECT_EQ(strip.height(), 0);
     EXPECT_TRUE(strip.isHidden());
 
@@ -84,8 +86,9 @@ TEST_F(BoundStripTest, FourChipsThenMoreAndDetachAtOnce)
     panel.hydrateBindings("c-1", docs(5));
     EXPECT_EQ(strip.chipNames(), (QStringList { "d1.csv", "d2.csv", "d3.csv", "d4.csv" }));
     EXPECT_EQ(strip.moreLabel(), "+1 more");
+    EXPECT_TRUE(withoutPanel.isHidden()) << "a strip shows only the documents of the panel it was given";
 
-    BoundArtifactsSheet sheet("c-1");
+    BoundArtifactsSheet sheet(&panel, "c-1");
     EXPECT_EQ(sheet.rowLines().size(), 5);
     EXPECT_EQ(sheet.rowLines().first(), QString::fromUtf8("csv · created"));
     sheet.detachRow(0);
@@ -100,7 +103,7 @@ TEST_F(BoundStripTest, FourChipsThenMoreAndDetachAtOnce)
 
 TEST_F(BoundStripTest, OpensWithAndWithoutALink)
 {
-    InstalledArtifactPanel panel;
+    ArtifactPanelController panel(DioClient::instance());
     struct Case
     {
         const char *name;
@@ -130,7 +133,7 @@ TEST_F(BoundStripTest, OpensWithAndWithoutALink)
         SCOPED_TRACE(c.name);
         panel.close();
         g_record = c.record;
-        bound_artifacts::open("c-1", c.artifact);
+        bound_artifacts::open(&panel, "c-1", c.artifact);
         ASSERT_TRUE(testsupport::waitUntil([&] { return !panel.isLoading(); }));
         if (c.error.isEmpty()) {
             ASSERT_TRUE(panel.openDocument());
@@ -156,15 +159,15 @@ TEST_F(BoundStripTest, ADocumentWithoutALinkIsLookedUpInTheService)
 {
     bound_artifacts::setDocumentLookup({});
     fake::installEntityRoutes(*service);
-    InstalledArtifactPanel panel;
-    bound_artifacts::open("c-1", doc("demo-7", "markdown"));
+    ArtifactPanelController panel(DioClient::instance());
+    bound_artifacts::open(&panel, "c-1", doc("demo-7", "markdown"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return panel.openDocument().has_value(); }));
     EXPECT_EQ(panel.openDocument()->title, "Spring menu plan.md");
     EXPECT_EQ(panel.openDocument()->format, DocumentFormat::Markdown);
     EXPECT_TRUE(panel.openDocument()->bytes().startsWith("# Spring menu"));
     EXPECT_EQ(service->requests(fake::Host::Api, "/documents/demo-7").size(), 1);
 
-    bound_artifacts::open("c-1", doc("gone", "markdown"));
+    bound_artifacts::open(&panel, "c-1", doc("gone", "markdown"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !panel.isLoading(); }));
     EXPECT_EQ(panel.error(), QString::fromUtf8(bound_artifacts::kStillProcessing));
 }
@@ -172,10 +175,10 @@ TEST_F(BoundStripTest, ADocumentWithoutALinkIsLookedUpInTheService)
 // A slow lookup that a newer open overtook leaves the newer open alone.
 TEST_F(BoundStripTest, AnOlderOpenNeverOverwritesANewerOne)
 {
-    InstalledArtifactPanel panel;
+    ArtifactPanelController panel(DioClient::instance());
     g_lookupDelayMs = 40;
-    bound_artifacts::open("c-1", doc("slow", "csv"));
-    bound_artifacts::open("c-1", doc("fast", "pdf", QStringLiteral("https://f.example/fast")));
+    bound_artifacts::open(&panel, "c-1", doc("slow", "csv"));
+    bound_artifacts::open(&panel, "c-1", doc("fast", "pdf", QStringLiteral("https://f.example/fast")));
     // Every lookup answered: whatever the older open does, it has done.
     ASSERT_TRUE(testsupport::waitUntil([] { return g_lookupsStarted > 0 && g_lookupsAnswered == g_lookupsStarted; }));
     ASSERT_TRUE(panel.openDocument());

@@ -275,16 +275,16 @@ TEST(CardsScreenshots, EveryCardInItsStates)
             new ContentMessageCard("A **markdown** body with a list:\n\n- one\n- two",
                 QJsonObject { { "relevanceScore", 5 } }, QDateTime::currentDateTime()));
     });
-    shoot("artifacts", [](Page &page) {
+    shoot("artifacts", [&panel](Page &page) {
         page.add("Selected, temporary link",
             new ArtifactMessageCard(artifact("doc-2", "pdf", "quarterly_report--final.v2.pdf",
                 "https://files.example/doc/pdf?sig=abc", QStringLiteral("Quarterly report"))));
         page.add("Plain",
             new ArtifactMessageCard(artifact("doc-3", "csv", "pipeline_export.csv", "https://f.example/p.csv")));
         page.add("Long name", new ArtifactMessageCard(artifact("doc-4", "deck", QString(300, 'x') + ".pptx", "")));
-        page.add("Bound documents strip", new BoundArtifactChipStrip("c-1"));
-        page.add("Sheet", new BoundArtifactsSheet("c-1"));
-        page.add("Empty sheet", new BoundArtifactsSheet("c-none"));
+        page.add("Bound documents strip", new BoundArtifactChipStrip(&panel, "c-1"));
+        page.add("Sheet", new BoundArtifactsSheet(&panel, "c-1"));
+        page.add("Empty sheet", new BoundArtifactsSheet(&panel, "c-none"));
     });
     shoot("links", [](Page &page) {
         page.add("Entity, loaded", LinkCardRouter::buildLinkCard("/goals/g1", "My goal"));

@@ -2,10 +2,11 @@
 // load from outside URLs (only http(s), no credentials, capped).
 #include "async_wait.h"
 #include "fake_service_fixture.h"
-#include "installed_artifact_panel.h"
 #include "message_capture.h"
 #include "recording_ui_seams.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/external_url_opener.h"
+#include "services/http/dio_client.h"
 #include "theme/app_theme.h"
 #include "widgets/chat/attachment_image_loader.h"
 #include "widgets/chat/attachments_block.h"
@@ -239,7 +240,7 @@ namespace { } // namespace
 TEST(Attachments, WideDocumentsOpenInThePanel)
 {
     RecordingOpener outside;
-    InstalledArtifactPanel panel;
+    ArtifactPanelController panel(DioClient::instance());
     RecordingNoticeSink toasts;
     QWidget wide;
     wide.resize(1200, 800);
@@ -247,9 +248,9 @@ TEST(Attachments, WideDocumentsOpenInThePanel)
     QWidget narrow;
     narrow.resize(500, 800);
     narrow.show();
-    AttachmentsBlock::openFrom(file("report.PDF"), &wide);
-    AttachmentsBlock::openFrom(file("report.pdf"), &narrow);
-    AttachmentsBlock::openFrom(file("archive.zip"), &wide);
+    AttachmentsBlock::openFrom(file("report.PDF"), &wide, &panel, &toasts);
+    AttachmentsBlock::openFrom(file("report.pdf"), &narrow, &panel, &toasts);
+    AttachmentsBlock::openFrom(file("archive.zip"), &wide, &panel, &toasts);
     testsupport::passDeadline(std::chrono::milliseconds(0)); // what the opens posted has run
     // One open: its loading state and the document shown each count once.
     ASSERT_EQ(panel.openGeneration(), 2U);
@@ -260,7 +261,8 @@ TEST(Attachments, WideDocumentsOpenInThePanel)
 
     // A csv is downloaded first; nothing listens on port 1.
     testsupport::MessageCapture capture;
-    AttachmentsBlock::openFrom(file("sales.csv", AttachmentFileType::DOCUMENT, QString("http://127.0.0.1:1/f")), &wide);
+    AttachmentsBlock::openFrom(
+        file("sales.csv", AttachmentFileType::DOCUMENT, QString("http://127.0.0.1:1/f")), &wide, &panel, &toasts);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !toasts.titles().isEmpty(); }));
     EXPECT_EQ(toasts.titles(), QStringList { "Could not open attachment" });
     EXPECT_TRUE(capture.anyStartsWith("[DocPanel] attachment openFromUrl failed for http://127.0.0.1:1/f: "));

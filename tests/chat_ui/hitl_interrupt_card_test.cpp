@@ -399,6 +399,7 @@ TEST_F(HitlCardTest, ConnectNowConnectsInPlaceOrSendsToTheAccountsPage)
         const Message message = messageWithId("m1");
         auto *card = new HITLInterruptCard(message, ChatPayloadKind::connectionPrerequisiteV1, chat.get(), nullptr,
             store.interruptCard(interruptStateKey(message)), &page);
+        card->setNavigator(&navigator);
         page.show();
         EXPECT_TRUE(find<HitlPillButton>(card, "hitlConnectNow")->isVisibleTo(card));
         EXPECT_FALSE(find<HitlPillButton>(card, "hitlApprove")->isVisibleTo(card));

@@ -197,7 +197,7 @@ TEST_F(StudioLinkTest, OpensTheManuscriptTheProjectNames)
         service->clearRequests();
         RecordingNavigator navigator;
         DioClient *client = c.withClient ? &DioClient::instance() : nullptr;
-        testsupport::await(openStudioLink(client, QStringLiteral("link"), c.projectId));
+        testsupport::await(openStudioLink(client, &navigator, QStringLiteral("link"), c.projectId));
         if (c.pushed) {
             EXPECT_EQ(navigator.pushed, QStringList { c.pushed });
             EXPECT_TRUE(navigator.locations.isEmpty());
@@ -236,7 +236,7 @@ TEST_F(StudioLinkTest, AResolvedRowReadsTheProjectOverTheClientItWasHanded)
         service->clearRequests();
         RecordingNavigator navigator;
         MessageRowStateStore store;
-        ResolvedInterruptBarRow row(m, "RESOLVED", { nullptr, &store, nullptr, c.client });
+        ResolvedInterruptBarRow row(m, "RESOLVED", { nullptr, &store, nullptr, c.client, &navigator });
         row.layout(600);
         ASSERT_TRUE(row.click(QPointF(100, 10)));
         const qreal expanded = row.layout(600);
@@ -264,7 +264,7 @@ TEST(ResolvedBar, ExpandsInTheStoreAndShowsOnlyTheExpiryLine)
     MessageRowStateStore store;
     Message m = resolved({ { "resolvedBy", "Ana" }, { "resolvedAt", "2025-03-05T15:07:00Z" },
         { "payloadKind", "goal-proposal-v1" }, { "resolvedEntityNames", QJsonArray { "Grow" } } });
-    ResolvedInterruptBarRow row(m, "RESOLVED", { nullptr, &store });
+    ResolvedInterruptBarRow row(m, "RESOLVED", { nullptr, &store, nullptr, nullptr, &navigator });
     const qreal collapsed = row.layout(600);
     EXPECT_TRUE(row.click(QPointF(100, 10)));
     EXPECT_TRUE(store.isExpanded(ResolvedInterruptBarRow::expandedKey(m)));

@@ -6,9 +6,13 @@
 #include "chat/chat_fixture.h"
 #include "message_capture.h"
 #include "recording_ui_seams.h"
+#include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 #include "state/attachment_staging_controller.h"
+#include "state/floating_composer_metrics.h"
 #include "state/floating_composer_session.h"
+#include "state/modal_presence.h"
 #include "widgets/composer/composer.h"
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/file_picker.h"
@@ -124,6 +128,9 @@ protected:
         services.session = &session;
         services.threads = &threads;
         services.dictation = dictation;
+        services.modals = &ModalPresence::instance();
+        services.metrics = &metrics;
+        services.panel = &panel;
         services.onSubmit = [this](const QString &text, const std::optional<QList<Attachment>> &attachments) {
             submitted.append(text + QLatin1Char('|') + QString::number(attachments ? attachments->size() : 0));
             return true;
@@ -180,6 +187,8 @@ protected:
     ScriptedThreads threads;
     ScriptedPicker picker;
     ScriptedPhotoTaker camera;
+    FloatingComposerMetrics metrics;
+    ArtifactPanelController panel { DioClient::instance() };
     std::unique_ptr<QWidget> window;
     FloatingComposerHost *host = nullptr;
     DictationEngine *dictation = nullptr;

@@ -359,13 +359,13 @@ TEST_F(ComposerTest, AnUnreachableThreadKeepsTheInput)
 TEST_F(ComposerTest, AModalHidesTheComposerWithoutDestroyingItOrItsHeight)
 {
     QCoreApplication::processEvents();
-    const double height = FloatingComposerMetrics::instance().height();
+    const double height = metrics.height();
     EXPECT_GT(height, 0);
     type(QStringLiteral("typed"));
     ModalPresence::instance().enter();
     EXPECT_FALSE(host->isVisible());
     EXPECT_FALSE(host->backdrop()->isVisible());
-    EXPECT_EQ(FloatingComposerMetrics::instance().height(), height);
+    EXPECT_EQ(metrics.height(), height);
     ModalPresence::instance().exit();
     EXPECT_TRUE(host->isVisible());
     EXPECT_EQ(field()->toPlainText(), "typed");
@@ -398,6 +398,13 @@ TEST_F(ComposerTest, TheBoundDocumentsSitAboveTheInputOfTheirOwnConversation)
     BoundArtifactChipStrip *strip = host->composer()->boundDocuments();
     ASSERT_NE(strip, nullptr);
     EXPECT_LE(strip->geometry().bottom(), bar()->geometry().top());
+    // Its chips are the documents the window's side panel holds bound.
+    BoundArtifact bound;
+    bound.artifactId = QStringLiteral("d-1");
+    bound.fileName = QStringLiteral("plan.md");
+    bound.kind = QStringLiteral("markdown");
+    panel.hydrateBindings(QStringLiteral("c-1"), { bound });
+    EXPECT_EQ(strip->chipNames(), QStringList { "plan.md" });
     // Another conversation gets a strip of its own, never the first one's.
     QPointer<BoundArtifactChipStrip> first(strip);
     session.attach(chat.get(), QStringLiteral("c-2"));

@@ -147,6 +147,7 @@ protected:
     {
         ChatWidget::Deps deps;
         deps.composer = &composer;
+        deps.lifecycle = &lifecycle;
         deps.now = [this] { return QDateTime::fromMSecsSinceEpoch(clock, Qt::UTC); };
         deps.firstMessageDelayMs = 1;
         deps.makeChatService = [](QObject *parent) {
@@ -171,6 +172,7 @@ protected:
     }
 
     FloatingComposerSession composer;
+    AppLifecycle lifecycle;
 };
 
 TEST_F(ChatWidgetTest, ATurnThatFailsBeforeItsStreamComesBackIntoTheDraftAndSurvivesLeaving)
@@ -372,14 +374,14 @@ TEST_F(ChatWidgetTest, ReloadsSkipWhileTooSoonOrReadingHigherUp)
 
     // A resume after 30 s in the background reloads nothing; after 31 s it does.
     clock += 20000;
-    AppLifecycle::instance().setState(AppLifecycleState::paused);
+    lifecycle.setState(AppLifecycleState::paused);
     clock += 30000;
-    AppLifecycle::instance().setState(AppLifecycleState::resumed);
+    lifecycle.setState(AppLifecycleState::resumed);
     QCoreApplication::processEvents();
     EXPECT_EQ(gets, opened + 1);
-    AppLifecycle::instance().setState(AppLifecycleState::paused);
+    lifecycle.setState(AppLifecycleState::paused);
     clock += 31000;
-    AppLifecycle::instance().setState(AppLifecycleState::resumed);
+    lifecycle.setState(AppLifecycleState::resumed);
     EXPECT_TRUE(testsupport::waitUntil([&] { return gets == opened + 2; }));
 }
 

@@ -13,6 +13,7 @@
 #include "services/dashboard/widget_instance_settings_api.h"
 #include "services/http/dio_client.h"
 #include "services/service_locator.h"
+#include "services/storage/preference_store.h"
 #include "theme/ui/kit_motion.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,9 @@ protected:
         deps.config = config.get();
         deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>(client());
         deps.session = session;
+        deps.navigator = navigator;
+        deps.panel = panel;
+        deps.preferences = &PreferenceStore::instance();
         source = std::make_unique<OrchestratorPageSource>(client(), deps);
         page = std::make_unique<DashboardPage>(*source, client());
         page->resize(1280, 860);
@@ -101,6 +105,10 @@ protected:
     std::shared_ptr<fake::DashboardStreamState> stand;
     std::unique_ptr<StreamingWidgetOrchestrator> orchestrator;
     std::unique_ptr<DashboardConfigViewModel> config;
+    // Where the source's links and the pitch document go; none unless a
+    // test sets them before open().
+    Navigator *navigator = nullptr;
+    ArtifactPanelController *panel = nullptr;
     std::unique_ptr<OrchestratorPageSource> source;
     std::unique_ptr<DashboardPage> page;
 };

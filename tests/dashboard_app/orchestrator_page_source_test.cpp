@@ -265,25 +265,25 @@ TEST_F(OrchestratorPageSourceTest, AnInstancesSettingsSheetSendsWhatChangedAndKe
 
 TEST_F(OrchestratorPageSourceTest, TheSetupLabReplacesThePageAndThePitchOpensInTheSidePanel)
 {
-    RecordingNavigator navigator;
-    ArtifactPanelController panel(DioClient::instance());
-    ArtifactPanelController::install(&panel);
+    RecordingNavigator recorder;
+    ArtifactPanelController sidePanel(DioClient::instance());
+    navigator = &recorder;
+    panel = &sidePanel;
     openAndSettle();
     source->openSetupLab();
-    EXPECT_EQ(navigator.locations, (QStringList { "/_dev/onboarding-lab" }));
-    EXPECT_TRUE(navigator.pushed.isEmpty());
+    EXPECT_EQ(recorder.locations, (QStringList { "/_dev/onboarding-lab" }));
+    EXPECT_TRUE(recorder.pushed.isEmpty());
 
     source->openPitchDocument();
-    ASSERT_TRUE(waitUntil([&] { return panel.openDocument().has_value() || panel.error(); }));
-    ASSERT_TRUE(panel.openDocument().has_value()) << panel.error().value_or(QString()).toStdString();
-    EXPECT_EQ(panel.openDocument()->title, "Why Dunmir");
-    EXPECT_EQ(panel.openDocument()->format, DocumentFormat::Markdown);
+    ASSERT_TRUE(waitUntil([&] { return sidePanel.openDocument().has_value() || sidePanel.error(); }));
+    ASSERT_TRUE(sidePanel.openDocument().has_value()) << sidePanel.error().value_or(QString()).toStdString();
+    EXPECT_EQ(sidePanel.openDocument()->title, "Why Dunmir");
+    EXPECT_EQ(sidePanel.openDocument()->format, DocumentFormat::Markdown);
     bool asked = false;
     for (const fake::Request &request : service->requests())
         asked |= request.path == "/demo/pitch-document"
             && request.query.queryItemValue(QStringLiteral("format")) == QStringLiteral("md");
     EXPECT_TRUE(asked);
-    ArtifactPanelController::install(nullptr);
 }
 
 TEST_F(OrchestratorPageSourceTest, ATileRefreshAsksForAResyncFirstAndStreamsTheModuleEvenWhenItFails)

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(NewOwnerSignIn, LandsOnTheWelcomeOfTheWalkNotOnPageNotFound)
 {
-    show(new LoginScreen(auth()));
+    show(new LoginScreen(auth(), AuthState::instance(), &navigator));
     type("loginEmailField", "new@example.com");
     type("loginPasswordField", "demo-password");
     click("emailSignInButton");

@@ -41,9 +41,9 @@ protected:
 TEST_F(AuthScreenshots, SignInScreensInBothThemes)
 {
     for (bool dark : { false, true }) {
-        shoot("login", dark, [] { return new LoginScreen(auth()); });
+        shoot("login", dark, [] { return new LoginScreen(auth(), AuthState::instance(), nullptr); });
         shoot(
-            "login_error", dark, [] { return new LoginScreen(auth()); },
+            "login_error", dark, [] { return new LoginScreen(auth(), AuthState::instance(), nullptr); },
             [this] {
                 type("loginEmailField", "owner@example.com");
                 type("loginPasswordField", "wrong-password");

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(KeyboardTest, ReturnInTheLoginFormSignsTheUserIn)
 {
-    auto *screen = show(new LoginScreen(auth()));
+    auto *screen = show(new LoginScreen(auth(), AuthState::instance(), &navigator));
     fillWithReturns({ { "loginEmailField", "owner@example.com" }, { "loginPasswordField", "demo-password" } });
     ASSERT_TRUE(waitUntil([&] { return !navigator.locations.isEmpty(); }));
     EXPECT_EQ(navigator.locations, QStringList { "/dashboard" });
@@ -83,7 +83,8 @@ TEST_F(KeyboardTest, TheSignInFormsOpenWithTheAddressFieldFocused)
         QString next;
     };
     const QList<Case> cases {
-        { "login", [] { return new LoginScreen(auth()); }, "loginEmailField", "loginPasswordField" },
+        { "login", [this] { return new LoginScreen(auth(), AuthState::instance(), &navigator); }, "loginEmailField",
+            "loginPasswordField" },
         { "forgot password", [] { return new ForgotPasswordScreen(auth(), {}); }, "forgotEmailField", "sendOtpButton" },
         { "collect e-mail", [] { return new CollectEmailPage(auth(), "pending-key"); }, "collectEmailField",
             "sendVerificationCodeButton" },
@@ -105,7 +106,7 @@ TEST_F(KeyboardTest, TheSignInFormsOpenWithTheAddressFieldFocused)
 
 TEST_F(KeyboardTest, ReturnInAnIncompleteLoginFormSendsNothing)
 {
-    show(new LoginScreen(auth()));
+    show(new LoginScreen(auth(), AuthState::instance(), &navigator));
     // Five characters: the button is inert, and so is Return.
     fillWithReturns({ { "loginEmailField", "owner@example.com" }, { "loginPasswordField", "12345" } });
     QCoreApplication::processEvents();
@@ -156,7 +157,7 @@ TEST_F(KeyboardTest, ReturnSubmitsEveryStepOfTheOtherSignInForms)
 
 TEST_F(KeyboardTest, TabOnTheLoginScreenFollowsReadingOrder)
 {
-    show(new LoginScreen(auth()));
+    show(new LoginScreen(auth(), AuthState::instance(), &navigator));
     if (QWidget *w = QApplication::focusWidget())
         w->clearFocus();
     QStringList order;
@@ -175,7 +176,7 @@ TEST_F(KeyboardTest, TabOnTheLoginScreenFollowsReadingOrder)
 TEST_F(KeyboardTest, LoginFitsTheWindowOfA1440By900Screen)
 {
     window.resize(WindowGeometry::initial(QRect(0, 0, 1440, 860)).size());
-    show(new LoginScreen(auth()));
+    show(new LoginScreen(auth(), AuthState::instance(), &navigator));
     QCoreApplication::processEvents();
     auto *scroll = find<QScrollArea>("authScroll");
     ASSERT_NE(scroll, nullptr);

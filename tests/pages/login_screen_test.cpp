@@ -33,7 +33,7 @@ protected:
             screenWaits.append(int(gap.count()));
             return noWait();
         });
-        screen = show(new LoginScreen(auth()));
+        screen = show(new LoginScreen(auth(), AuthState::instance(), &navigator));
     }
     void TearDown() override { AuthPageTest::TearDown(); }
 
@@ -82,7 +82,7 @@ TEST_F(LoginScreenTest, SignInButtonFollowsTheTyping)
 TEST_F(LoginScreenTest, TheTilesFirstPaintDrawsTheShadowsBlurredWhileThePageWasBuilt)
 {
     BoxPainter::dropKeptShadows();
-    LoginScreen another(auth());
+    LoginScreen another(auth(), AuthState::instance(), &navigator);
     EXPECT_EQ(BoxPainter::preparedShadowsWaiting(), AppTheme::shadowThemed().size());
     another.resize(900, 1000);
     another.grab();
@@ -110,7 +110,7 @@ TEST_F(LoginScreenTest, TheColumnIsPolishedOnlyOnceItsHostTakesThePage)
         }
     } watch;
     qApp->installEventFilter(&watch);
-    auto *built = new LoginScreen(auth());
+    auto *built = new LoginScreen(auth(), AuthState::instance(), &navigator);
     QWidget host;
     host.resize(1200, 900);
     (new QVBoxLayout(&host))->addWidget(built);

@@ -7,7 +7,9 @@
 #include "pages/auth/login_screen.h"
 #include "services/auth/auth_service.h"
 #include "services/navigator.h"
+#include "state/auth_state.h"
 #include "view_models/team_context_view_model.h"
+#include "widgets/page/page_context.h"
 
 namespace {
 RouteDef fullWindow(QString pattern, PageFactory page)
@@ -21,11 +23,12 @@ RouteDef fullWindow(QString pattern, PageFactory page)
 }
 } // namespace
 
-void addAuthRoutes(RouteTree &tree, AuthService &auth)
+void addAuthRoutes(RouteTree &tree, AuthService &auth, const PageContext *pages)
 {
     AuthService *service = &auth;
-    tree.add(fullWindow(QStringLiteral("/login"), [service](const RouteState &) -> QWidget * {
-        return new LoginScreen(*service, TeamContextViewModel::installed());
+    tree.add(fullWindow(QStringLiteral("/login"), [service, pages](const RouteState &) -> QWidget * {
+        Navigator *navigator = pages && pages->navigator ? pages->navigator : Navigator::current();
+        return new LoginScreen(*service, AuthState::instance(), navigator, TeamContextViewModel::installed());
     }));
     tree.add(fullWindow(QStringLiteral("/collect-email"), [service](const RouteState &state) -> QWidget * {
         return new CollectEmailPage(*service, state.query(QStringLiteral("state")), TeamContextViewModel::installed());

@@ -4,10 +4,14 @@
 #include "pages/conversation/content_page.h"
 #include "pages/conversation/conversation_detail_page.h"
 #include "pages/speech/speech_page.h"
+#include "platform/ui/app_lifecycle.h"
+#include "services/auth/auth_session.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/http/dio_client.h"
 #include "services/navigator.h"
+#include "services/notice_sink.h"
 #include "state/active_screen_context.h"
+#include "state/floating_composer_metrics.h"
 #include "state/floating_composer_session.h"
 #include "state/screen_context_registry.h"
 #include "utils/conversation_handoff.h"
@@ -28,6 +32,11 @@ ChatWidget::Deps chatDeps()
     ChatWidget::Deps deps;
     deps.composer = composer();
     deps.artifactPanel = ArtifactPanelController::current();
+    deps.lifecycle = &AppLifecycle::instance();
+    deps.composerMetrics = &FloatingComposerMetrics::instance();
+    deps.session = AuthSession::current();
+    deps.navigator = Navigator::current();
+    deps.notices = NoticeSink::current();
     // The window's client, which the side panel was made with.
     if (deps.artifactPanel)
         deps.http = &deps.artifactPanel->http();

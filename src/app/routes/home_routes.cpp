@@ -8,6 +8,10 @@
 #include "pages/home/unified_home_page.h"
 #include "services/auth/auth_service.h"
 #include "services/dashboard/widget_instance_settings_api.h"
+#include "services/documents/artifact_panel_controller.h"
+#include "services/navigator.h"
+#include "services/service_locator.h"
+#include "services/storage/preference_store.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "utils/process_wide.h"
@@ -52,6 +56,10 @@ RouteDef dashboardRoute(const QString &pattern, AuthService &auth, DioClient &ht
         OrchestratorPageSource::Deps deps;
         deps.auth = &auth;
         deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>(http);
+        deps.locator = &ServiceLocator::instance();
+        deps.navigator = Navigator::current();
+        deps.panel = ArtifactPanelController::current();
+        deps.preferences = &PreferenceStore::instance();
         auto *source = new OrchestratorPageSource(http, std::move(deps));
         auto *page = new DashboardPage(*source, http);
         // The source goes after the page and every tile that reads it.

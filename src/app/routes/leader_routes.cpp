@@ -14,6 +14,8 @@
 #include "pages/settings/notifications_settings_page.h"
 #include "pages/settings/personal_settings_pages.h"
 #include "pages/settings/setup_hub_page.h"
+#include "platform/ui/app_lifecycle.h"
+#include "services/auth/auth_session.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/menu_counts_bus.h"
 #include "services/service_locator.h"
@@ -149,6 +151,11 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
                     ChatWidget::Deps deps;
                     deps.composer = pages->composer;
                     deps.http = &pages->http;
+                    deps.lifecycle = &AppLifecycle::instance();
+                    deps.composerMetrics = pages->composerMetrics;
+                    deps.session = AuthSession::current();
+                    deps.navigator = pages->navigator;
+                    deps.notices = pages->notices;
                     return new ChatWidget(std::move(params), std::move(deps), parent);
                 },
                 .windowWidth = leaderHolders().windowWidth,

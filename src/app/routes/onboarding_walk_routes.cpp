@@ -20,7 +20,10 @@
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "providers/vertical_onboarding_provider.h"
 #include "services/auth/auth_service.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/http/dio_client.h"
+#include "services/navigator.h"
+#include "services/notice_sink.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/page/page_context.h"
 
@@ -193,6 +196,9 @@ void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
     addFadePage(tree, QStringLiteral("/onboarding/strategize"), [http](const RouteState &) -> QWidget * {
         OnboardingStrategizePage::Deps deps;
         deps.dictation = &TranscriptionDictation::instance();
+        deps.navigator = Navigator::current();
+        deps.panel = ArtifactPanelController::current();
+        deps.notices = NoticeSink::current();
         return new OnboardingStrategizePage(*http, std::move(deps));
     });
     // Watch plan, rules plan and plan sheets.

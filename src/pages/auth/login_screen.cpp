@@ -244,9 +244,12 @@ void LoginScreen::setRetryWaitForTesting(Wait wait)
     g_wait = std::move(wait);
 }
 
-LoginScreen::LoginScreen(AuthService &auth, TeamContextViewModel *teamContext, QWidget *parent)
+LoginScreen::LoginScreen(
+    AuthService &auth, AuthState &state, Navigator *navigator, TeamContextViewModel *teamContext, QWidget *parent)
     : QWidget(parent)
     , m_auth(auth)
+    , m_state(state)
+    , m_navigator(navigator)
     , m_teamContext(teamContext)
 {
     setObjectName(QStringLiteral("loginScreen"));
@@ -256,9 +259,9 @@ LoginScreen::LoginScreen(AuthService &auth, TeamContextViewModel *teamContext, Q
     options.title = QStringLiteral("Welcome back");
     options.subtitle = QStringLiteral("Please sign in to your account");
     options.child = buildForm();
-    options.onHelp = [] {
-        if (Navigator *navigator = Navigator::current())
-            navigator->push(QStringLiteral("/contact"));
+    options.onHelp = [this] {
+        if (m_navigator)
+            m_navigator->push(QStringLiteral("/contact"));
     };
     options.footer = buildProviderFooter();
     m_layout = new AuthLayout(std::move(options), this);
@@ -463,7 +466,7 @@ QCoro::Task<void> LoginScreen::routeAfterSignIn(std::optional<SessionContext> se
     // Keeps the router from moving the user off "/login" on its own while
     // this page decides where they land.
     const LoginInProgressGuard inProgress;
-    AuthState::instance().setAuthenticated(true);
+    m_state.setAuthenticated(true);
     const RouteContext context = AuthForm::routeContext(this, m_teamContext.data());
     if (session) {
         const SessionContext landing = *session;
@@ -477,9 +480,8 @@ QCoro::Task<void> LoginScreen::routeAfterSignIn(std::optional<SessionContext> se
             target = QStringLiteral("/onboarding");
         else
             target = co_await RoleBasedNavigation::getHomeRoute(context);
-        Navigator *navigator = Navigator::current();
-        if (self && navigator)
-            navigator->go(target);
+        if (self && self->m_navigator)
+            self->m_navigator->go(target);
     }
 }
 
@@ -550,9 +552,8 @@ QCoro::Task<void> LoginScreen::handleProviderSignIn(QString provider)
             // The key travels as one query value, whatever characters it holds.
             const QString location = QStringLiteral("/collect-email?state=") + encodeQueryComponent(*state)
                 + QStringLiteral("&isTemporary=true");
-            Navigator *navigator = Navigator::current();
-            if (self && navigator)
-                navigator->go(location);
+            if (self && self->m_navigator)
+                self->m_navigator->go(location);
         } else if (self) {
             if (isX)
                 console(QStringLiteral("[LoginScreen] OAuth successful, fetching session context"));

@@ -11,9 +11,11 @@
 class AuthBanner;
 class AuthLayout;
 class AuthService;
+class AuthState;
 class CleanButton;
 class ElegantTextField;
 class ForgotPasswordScreen;
+class Navigator;
 class ProviderTile;
 class QStackedLayout;
 class TeamContextViewModel;
@@ -29,9 +31,11 @@ class LoginScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // The landing after a sign-in sets the team it restores on `teamContext`;
+    // A sign-in marks `state` signed in and lands through `navigator` (none:
+    // it stays); the landing sets the team it restores on `teamContext`, and
     // without one (a page shown alone) it only navigates.
-    explicit LoginScreen(AuthService &auth, TeamContextViewModel *teamContext = nullptr, QWidget *parent = nullptr);
+    LoginScreen(AuthService &auth, AuthState &state, Navigator *navigator, TeamContextViewModel *teamContext = nullptr,
+        QWidget *parent = nullptr);
     ~LoginScreen() override;
 
     bool isLoading() const { return m_isLoading; }
@@ -70,6 +74,8 @@ private:
     QWidget *buildProviderFooter();
 
     AuthService &m_auth;
+    AuthState &m_state;
+    Navigator *m_navigator;
     QPointer<TeamContextViewModel> m_teamContext;
     QStackedLayout *m_faces = nullptr;
     AuthLayout *m_layout = nullptr;

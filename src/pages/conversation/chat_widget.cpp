@@ -107,13 +107,14 @@ ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
         return m_scroll->isAttached() && m_scroll->maxScrollExtent() > 0
             && m_scroll->maxScrollExtent() - m_scroll->position() > kAboveEndPx;
     };
-    refresh.inForeground = [] {
-        const std::optional<AppLifecycleState> state = AppLifecycle::instance().state();
+    refresh.inForeground = [lifecycle = m_deps.lifecycle] {
+        const std::optional<AppLifecycleState> state = lifecycle ? lifecycle->state() : std::nullopt;
         return !state || *state == AppLifecycleState::resumed;
     };
     m_refresh = new ChatRefreshPolicy(std::move(refresh), this);
     connect(m_refresh, &ChatRefreshPolicy::reloadDue, this, &ChatWidget::reloadTranscript);
-    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, &ChatWidget::onLifecycle);
+    if (m_deps.lifecycle)
+        connect(m_deps.lifecycle, &AppLifecycle::stateChanged, this, &ChatWidget::onLifecycle);
 
     if (m_deps.makeChatService) {
         m_chat = m_deps.makeChatService(this);
@@ -235,16 +236,18 @@ void ChatWidget::buildLayout()
         const std::optional<ScreenSnapshot> snapshot = rowChat ? rowChat->screenSnapshot() : std::nullopt;
         if (!snapshot)
             return nullptr;
-        return new MessageRowWidget(std::make_unique<ScreenSnapshotAccordion>(
-                                        *snapshot, MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http }),
+        return new MessageRowWidget(std::make_unique<ScreenSnapshotAccordion>(*snapshot,
+                                        MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http,
+                                            m_deps.navigator, m_deps.artifactPanel, m_deps.notices }),
             parent);
     };
     options.setupRow = [this, rowChat](QWidget *parent) -> QWidget * {
         const std::optional<SetupSessionContext> context = rowChat ? rowChat->setupSessionContext() : std::nullopt;
         if (!context)
             return nullptr;
-        return new MessageRowWidget(std::make_unique<SetupSessionContextAccordion>(
-                                        *context, MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http }),
+        return new MessageRowWidget(std::make_unique<SetupSessionContextAccordion>(*context,
+                                        MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http,
+                                            m_deps.navigator, m_deps.artifactPanel, m_deps.notices }),
             parent);
     };
     auto *empty = new ChatMonogram;
@@ -300,7 +303,7 @@ void ChatWidget::buildLayout()
         buildOwnInput(column);
 
     // The transcript ends above the floating composer on narrow layouts.
-    m_view->followComposer(&FloatingComposerMetrics::instance(), std::nullopt);
+    m_view->followComposer(m_deps.composerMetrics, std::nullopt);
 }
 
 QWidget *ChatWidget::errorRow(QWidget *parent, const QString &error)
@@ -339,9 +342,10 @@ MessageRowBuilder ChatWidget::bubbleBuilder()
             return nullptr;
         ChatBubbleHostConfig config { m_chat->messages(),
             m_chat->conversationId() ? m_chat->conversationId() : m_params.conversationId,
-            AuthSession::current() ? AuthSession::current()->sessionUserId() : std::nullopt };
-        const ChatMessageBubbleBuilder bubbles(
-            std::move(config), MessageRowEnvironment { m_chat, m_rowState, nullptr, m_deps.http });
+            m_deps.session ? m_deps.session->sessionUserId() : std::nullopt };
+        const ChatMessageBubbleBuilder bubbles(std::move(config),
+            MessageRowEnvironment {
+                m_chat, m_rowState, nullptr, m_deps.http, m_deps.navigator, m_deps.artifactPanel, m_deps.notices });
         return bubbles.buildMessageBubble(*message.message, context.index, context.total, context.statusMessage);
     };
     return PlainMessageRow::withPaintedRows(make);
@@ -803,6 +807,7 @@ void ChatWidget::setDraft(const QString &text)
 void ChatWidget::buildOwnInput(QVBoxLayout *column)
 {
     m_ownComposer = new Composer(nullptr, nullptr, nullptr, this);
+    m_ownComposer->setArtifactPanel(m_deps.artifactPanel);
     m_ownField = m_ownComposer->field();
     m_ownComposer->setObjectName(QStringLiteral("chatOwnComposer"));
     m_ownComposer->setOnSend([self = QPointer<ChatWidget>(this)](const QString &text,
@@ -990,6 +995,7 @@ void ChatWidget::buildSpeechLayout()
     options.conversationId = m_params.conversationId;
     options.maxContentWidth = m_params.maxContentWidth;
     options.autofocus = m_params.autofocus;
+    options.artifactPanel = m_deps.artifactPanel;
     options.pickDocument = [self = QPointer<ChatWidget>(this)] {
         if (self)
             self->openDocumentPicker();

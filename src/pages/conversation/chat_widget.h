@@ -18,6 +18,8 @@ class ArtifactPanelController;
 class ChatRefreshPolicy;
 class ChatService;
 class DioClient;
+class Navigator;
+class NoticeSink;
 class ChatWarningBanner;
 class Composer;
 class ComposerField;
@@ -32,6 +34,9 @@ class ScrollToBottomButton;
 class TranscriptScrollController;
 struct BoundArtifact;
 struct ArtifactPreOpenSignal;
+class AppLifecycle;
+class AuthSession;
+class FloatingComposerMetrics;
 enum class AppLifecycleState;
 
 enum class ChatContext { general, conversation, speech };
@@ -91,6 +96,19 @@ public:
         // Opens the document picker for a conversation; the library sheet
         // over `http` when unset (none without a client).
         std::function<void(QWidget *context, std::function<void(const BoundArtifact &)> onPicked)> pickDocument;
+        // The app's foreground state, which the refresh waits on; none: always
+        // in front.
+        QPointer<AppLifecycle> lifecycle;
+        // The floating composer's height, which the transcript ends above;
+        // none: nothing to keep clear of.
+        QPointer<FloatingComposerMetrics> composerMetrics;
+        // The signed-in session, whose user the bubbles tell apart; none: no
+        // user known.
+        const AuthSession *session = nullptr;
+        // Where the rows' links open; none: nowhere.
+        Navigator *navigator = nullptr;
+        // Where the rows' toasts go; none: they are dropped.
+        NoticeSink *notices = nullptr;
     };
 
     // One line of a voice transcript as the speech variant shows it.

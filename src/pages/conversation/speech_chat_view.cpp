@@ -2,6 +2,7 @@
 
 #include "models/attachment.h"
 #include "pages/conversation/chat_monogram.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/voice/speech_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
@@ -129,6 +130,7 @@ SpeechChatView::SpeechChatView(Options options, QPointer<SpeechService> speech, 
 
     m_field = new ComposerField;
     m_composer = new Composer(m_field, nullptr, nullptr, this);
+    m_composer->setArtifactPanel(m_options.artifactPanel);
     m_composer->setObjectName(QStringLiteral("speechComposer"));
     m_composer->setOnSend(
         [self = QPointer<SpeechChatView>(this)](const QString &text, const std::optional<QList<Attachment>> &) {

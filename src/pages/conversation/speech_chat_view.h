@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class ArtifactPanelController;
 class ChatWarningBanner;
 class Composer;
 class ComposerField;
@@ -38,6 +39,8 @@ public:
         bool autofocus = false;
         // Opens the document picker; no picker when unset.
         std::function<void()> pickDocument;
+        // The side panel whose bound documents show above the input.
+        QPointer<ArtifactPanelController> artifactPanel;
     };
 
     // Without a session the view shows the monogram.

@@ -197,7 +197,9 @@ QCoro::Task<void> OrchestratorPageSource::start()
         detachTask(model->load(), this, "loading the dashboard layout");
     if (!m_orchestrator) {
         try {
-            QCoro::Task<WidgetOrchestrator *> waiting = ServiceLocator::instance().widgetOrchestratorAsync();
+            if (!m_deps.locator)
+                throw std::runtime_error("no dashboard data layer is registered");
+            QCoro::Task<WidgetOrchestrator *> waiting = m_deps.locator->widgetOrchestratorAsync();
             WidgetOrchestrator *found = co_await waiting;
             if (!self)
                 co_return;
@@ -384,12 +386,15 @@ std::optional<QString> OrchestratorPageSource::shapeIdForModule(const QString &m
 
 std::optional<QString> OrchestratorPageSource::storedViewMode() const
 {
-    return PreferenceStore::instance().getString(QString::fromLatin1(kDashboardViewModePreference));
+    if (!m_deps.preferences)
+        return std::nullopt;
+    return m_deps.preferences->getString(QString::fromLatin1(kDashboardViewModePreference));
 }
 
 void OrchestratorPageSource::storeViewMode(const QString &word)
 {
-    PreferenceStore::instance().setString(QString::fromLatin1(kDashboardViewModePreference), word);
+    if (m_deps.preferences)
+        m_deps.preferences->setString(QString::fromLatin1(kDashboardViewModePreference), word);
 }
 
 QCoro::Task<PeriodActivityReport> OrchestratorPageSource::activityReport(
@@ -466,13 +471,13 @@ void OrchestratorPageSource::openModule(const QString &moduleId)
     if (!card || !card->actionRoute || card->actionRoute->isEmpty())
         return;
     // The card's own route is always in the app.
-    if (Navigator *navigator = Navigator::current())
-        navigator->push(*card->actionRoute);
+    if (m_deps.navigator)
+        m_deps.navigator->push(*card->actionRoute);
 }
 
 void OrchestratorPageSource::openRoute(const QString &route)
 {
-    reviewlinks::openCardLink(Navigator::current(), route);
+    reviewlinks::openCardLink(m_deps.navigator, route);
 }
 
 void OrchestratorPageSource::failed(const QString &fallback)
@@ -592,13 +597,13 @@ bool OrchestratorPageSource::isDemoWorkspace() const
 void OrchestratorPageSource::openSetupLab()
 {
     // In place of the dashboard: going back does not return to the lab.
-    if (Navigator *navigator = Navigator::current())
-        navigator->go(QString::fromLatin1(dashrules::kSetupLabRoute));
+    if (m_deps.navigator)
+        m_deps.navigator->go(QString::fromLatin1(dashrules::kSetupLabRoute));
 }
 
 void OrchestratorPageSource::openPitchDocument()
 {
-    ArtifactPanelController *panel = ArtifactPanelController::current();
+    ArtifactPanelController *panel = m_deps.panel;
     if (!panel)
         return;
     ArtifactOpenRequest request;

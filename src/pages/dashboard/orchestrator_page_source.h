@@ -15,7 +15,10 @@
 
 class AuthService;
 class DioClient;
+class Navigator;
+class PreferenceStore;
 class QWidget;
+class ServiceLocator;
 
 // The dashboard page's source in the running client: the cards come from
 // the widget orchestrator (permission filtering done), the layout from the
@@ -28,8 +31,11 @@ class OrchestratorPageSource : public DashboardPageSource
 public:
     struct Deps
     {
-        // None: the one in the service locator, once it is registered.
+        // None: the one in `locator`, once it is registered there.
         QPointer<StreamingWidgetOrchestrator> orchestrator;
+        // Where the orchestrator is registered; with neither, the page fails
+        // to load.
+        ServiceLocator *locator = nullptr;
         // None: the installed one.
         QPointer<DashboardConfigViewModel> config;
         // Who looks; unset: the session context with the installed team
@@ -47,10 +53,16 @@ public:
         std::function<std::unique_ptr<AudioPlaybackSink>()> makeDigestPlayer;
         // Where the tiles' settings sheets save; none: no settings button.
         std::shared_ptr<WidgetInstanceSettingsApi> settingsApi;
+        // Where a card's route and the setup lab open; none: nowhere.
+        Navigator *navigator = nullptr;
+        // Where the pitch document opens; none: it does not.
+        QPointer<ArtifactPanelController> panel;
+        // Where the chosen view mode is kept; none: it is not kept.
+        PreferenceStore *preferences = nullptr;
     };
 
     // The digest, resync and report reads go over `http`.
-    explicit OrchestratorPageSource(DioClient &http, Deps deps = Deps(), QObject *parent = nullptr);
+    OrchestratorPageSource(DioClient &http, Deps deps, QObject *parent = nullptr);
     ~OrchestratorPageSource() override;
 
     // The page the sheets open over and whose visibility holds the watch.

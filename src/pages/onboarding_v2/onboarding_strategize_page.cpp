@@ -642,8 +642,9 @@ QWidget *OnboardingStrategizePage::buildSessionBody(GoalSessionController *contr
                     detachTask(session->healSession(), session, "strategize session repair");
             };
             params.onRetry = restart;
-            auto *canvas = new EmbeddedSetupSessionCanvas(
-                std::move(params), { m_deps.dictation, m_deps.makeChatService, &m_http }, box);
+            auto *canvas = new EmbeddedSetupSessionCanvas(std::move(params),
+                { m_deps.dictation, m_deps.makeChatService, &m_http, m_deps.navigator, m_deps.panel, m_deps.notices },
+                box);
             layout->addWidget(canvas, 1);
             box->setObjectName(QStringLiteral("strategizeCanvasBox"));
             m_canvas = canvas;

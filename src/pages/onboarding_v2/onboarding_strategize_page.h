@@ -12,7 +12,10 @@
 #include <optional>
 
 class ChatService;
+class ArtifactPanelController;
 class DioClient;
+class Navigator;
+class NoticeSink;
 class CrossFadeSlot;
 class DictationEngine;
 class EmbeddedSetupSessionCanvas;
@@ -44,6 +47,13 @@ public:
         std::function<QCoro::Task<std::optional<bool>>(QWidget *context)> confirmSkip;
         // Made for each planning chat; tests may hand in their own.
         std::function<ChatService *(QObject *parent)> makeChatService;
+        // Where the planning chats' links open; none: nowhere.
+        Navigator *navigator = nullptr;
+        // The side panel the planning chats' documents open in; none: they
+        // open outside.
+        ArtifactPanelController *panel = nullptr;
+        // Where the planning chats' toasts go; none: they are dropped.
+        NoticeSink *notices = nullptr;
     };
 
     OnboardingStrategizePage(DioClient &http, Deps deps, QWidget *parent = nullptr);

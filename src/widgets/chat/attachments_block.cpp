@@ -27,11 +27,11 @@ constexpr qreal kTile = 80;
 constexpr qreal kGap = 8;
 constexpr int kDecodeLimitMb = 64;
 
-QCoro::Task<void> openInPanel(ArtifactOpenRequest request, QPointer<QWidget> view)
+QCoro::Task<void> openInPanel(
+    QPointer<ArtifactPanelController> panel, ArtifactOpenRequest request, QPointer<QWidget> view, NoticeSink *notices)
 {
     const QString url = request.url;
     try {
-        ArtifactPanelController *panel = ArtifactPanelController::current();
         if (!panel)
             co_return;
         QCoro::Task<void> opening = panel->openFromUrl(std::move(request));
@@ -39,10 +39,9 @@ QCoro::Task<void> openInPanel(ArtifactOpenRequest request, QPointer<QWidget> vie
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[DocPanel] attachment openFromUrl failed for %1: %2")
                                   .arg(url, QString::fromUtf8(error.what()));
-        if (view && view->isVisible())
-            if (NoticeSink *sink = NoticeSink::current())
-                sink->showToast(Toast { QStringLiteral("Could not open attachment"), QString::fromUtf8(error.what()),
-                    ToastVariant::Error });
+        if (view && view->isVisible() && notices)
+            notices->showToast(Toast {
+                QStringLiteral("Could not open attachment"), QString::fromUtf8(error.what()), ToastVariant::Error });
     }
 }
 
@@ -239,7 +238,8 @@ bool AttachmentsBlock::open(const Attachment &attachment)
     return ExternalUrlOpener::open(url);
 }
 
-void AttachmentsBlock::openFrom(const Attachment &attachment, QWidget *view)
+void AttachmentsBlock::openFrom(
+    const Attachment &attachment, QWidget *view, ArtifactPanelController *panel, NoticeSink *notices)
 {
     if (!attachment.url || attachment.url->isEmpty())
         return;
@@ -247,14 +247,14 @@ void AttachmentsBlock::openFrom(const Attachment &attachment, QWidget *view)
     const QUrl url(*attachment.url, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (view && ResponsiveUtils::isExpanded(view) && format && web && ArtifactPanelController::current()) {
+    if (view && ResponsiveUtils::isExpanded(view) && format && web && panel) {
         ArtifactOpenRequest request;
         request.url = *attachment.url;
         request.format = format;
         request.title = attachment.fileName;
         request.backendArtifactId = attachment.id;
-        detachTask(
-            openInPanel(std::move(request), QPointer<QWidget>(view)), nullptr, "open attachment in the side panel");
+        detachTask(openInPanel(panel, std::move(request), QPointer<QWidget>(view), notices), nullptr,
+            "open attachment in the side panel");
         return;
     }
     open(attachment);

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 
+class ArtifactPanelController;
+class NoticeSink;
 class QPainter;
 class QWidget;
 
@@ -37,10 +39,12 @@ public:
     // Opens an attachment outside the app: only its http(s) URL; anything
     // else is logged and nothing opens. False when nothing was opened.
     static bool open(const Attachment &attachment);
-    // In the wide layout a document the side panel reads opens there (not
-    // awaited; a failure is logged and told with a toast while the view is
-    // shown); anything else opens outside.
-    static void openFrom(const Attachment &attachment, QWidget *view);
+    // In the wide layout a document the side panel reads opens in `panel`
+    // (not awaited; a failure is logged and told with a toast on `notices`
+    // while the view is shown); anything else, or anything without a panel,
+    // opens outside.
+    static void openFrom(
+        const Attachment &attachment, QWidget *view, ArtifactPanelController *panel, NoticeSink *notices);
 
     // The colour and label of a file's icon (by type, then extension).
     static QColor iconColor(const Attachment &attachment);

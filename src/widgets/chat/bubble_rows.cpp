@@ -233,7 +233,8 @@ bool UserBubbleRow::click(const QPointF &pos)
     if (!m_attachments.isEmpty()) {
         const int index = m_attachments.attachmentAt(pos - m_attachmentsOrigin);
         if (index >= 0)
-            AttachmentsBlock::openFrom(m_attachments.attachment(index), environment().view);
+            AttachmentsBlock::openFrom(
+                m_attachments.attachment(index), environment().view, environment().panel, environment().notices);
     }
     return false;
 }

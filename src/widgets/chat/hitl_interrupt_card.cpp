@@ -391,8 +391,8 @@ QCoro::Task<void> HITLInterruptCard::handleConnectNow()
     if (!target) {
         m_state->sentToAccounts = true;
         syncFrame();
-        if (Navigator *navigator = Navigator::current())
-            navigator->push(QStringLiteral("/settings/accounts"));
+        if (m_navigator)
+            m_navigator->push(QStringLiteral("/settings/accounts"));
         co_return;
     }
     QPointer<HITLInterruptCard> self(this);

@@ -16,6 +16,7 @@ class ChatService;
 class DioClient;
 class ElegantHitlCard;
 class HitlPillButton;
+class Navigator;
 class QLabel;
 class QVBoxLayout;
 struct HitlCardState;
@@ -44,6 +45,9 @@ public:
     void setMessage(const Message &message, std::shared_ptr<HitlCardState> state);
     const Message &message() const { return m_message; }
     ChatPayloadKind kind() const { return m_kind; }
+    // Where a connect the card cannot make in place sends the user (the
+    // accounts settings); none: nowhere.
+    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
 
     // Test seam for connect-now: the in-place connection flow.
     using Connector = OAuthConnector;
@@ -78,6 +82,7 @@ private:
     ChatPayloadKind m_kind;
     QPointer<ChatService> m_chat;
     DioClient *m_http;
+    Navigator *m_navigator = nullptr;
     std::shared_ptr<HitlCardState> m_state;
     std::optional<QString> m_builtFor;
     bool m_registered = false;

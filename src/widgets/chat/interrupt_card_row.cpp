@@ -38,7 +38,10 @@ QWidget *InterruptCardRow::makeLiveWidget(QWidget *parent)
 {
     std::shared_ptr<HitlCardState> state
         = environment().state ? environment().state->interruptCard(interruptStateKey(message())) : nullptr;
-    return new HITLInterruptCard(message(), m_kind, environment().chat, environment().http, std::move(state), parent);
+    auto *card
+        = new HITLInterruptCard(message(), m_kind, environment().chat, environment().http, std::move(state), parent);
+    card->setNavigator(environment().navigator);
+    return card;
 }
 
 void InterruptCardRow::pushRevision(QWidget *widget)

@@ -9,9 +9,12 @@
 #include <QWidget>
 #include <functional>
 
+class ArtifactPanelController;
 class ChatService;
 class DioClient;
 class MessageRowStateStore;
+class Navigator;
+class NoticeSink;
 class QPainter;
 
 // What kind of view a transcript row is.
@@ -29,14 +32,20 @@ enum class MessageRowKind {
 
 // What rows read beyond their message: the conversation's service (answers,
 // busy flags), the view's row-state store, the view itself (the layout
-// width class and the context of what a click opens) and the HTTP client a
-// row's own reads go through (none reads nothing). All outlive the rows.
+// width class and the context of what a click opens), the HTTP client a
+// row's own reads go through (none reads nothing), the navigator a row's
+// links go through (none opens nothing), the side panel a row's documents
+// open in (none: they open outside) and where a row's toasts go (none: they
+// are dropped). All outlive the rows.
 struct MessageRowEnvironment
 {
     ChatService *chat = nullptr;
     MessageRowStateStore *state = nullptr;
     QWidget *view = nullptr;
     DioClient *http = nullptr;
+    Navigator *navigator = nullptr;
+    ArtifactPanelController *panel = nullptr;
+    NoticeSink *notices = nullptr;
 };
 
 // One transcript row, as the conversation view places it.

@@ -269,9 +269,8 @@ bool isStudioLinkOpening(const QString &key)
     return openingLinks().contains(key);
 }
 
-QCoro::Task<void> openStudioLink(DioClient *http, QString key, std::optional<QString> projectId)
+QCoro::Task<void> openStudioLink(DioClient *http, Navigator *navigator, QString key, std::optional<QString> projectId)
 {
-    Navigator *navigator = Navigator::current();
     if (!projectId || projectId->isEmpty()) {
         if (navigator)
             navigator->go(QStringLiteral("/projects"));
@@ -294,7 +293,6 @@ QCoro::Task<void> openStudioLink(DioClient *http, QString key, std::optional<QSt
                                   .arg(*projectId, QString::fromUtf8(error.what()));
     }
     openingLinks().remove(key);
-    navigator = Navigator::current();
     if (!navigator)
         co_return;
     const QString route = failed ? QStringLiteral("/projects") : studioRouteFor(project);
@@ -461,10 +459,11 @@ bool ResolvedInterruptBarRow::click(const QPointF &pos)
             const QString key = expandedKey(message()) + QString::number(line.entity);
             if (isStudioLinkOpening(key))
                 return false;
-            detachTask(openStudioLink(environment().http, key, row.projectId), nullptr, "open studio");
+            detachTask(openStudioLink(environment().http, environment().navigator, key, row.projectId), nullptr,
+                "open studio");
             return true;
         }
-        if (Navigator *navigator = Navigator::current())
+        if (Navigator *navigator = environment().navigator)
             navigator->go(row.route);
         return false;
     }

@@ -51,9 +51,10 @@ QString studioRouteFor(const std::optional<Project> &project);
 
 // Opens a story project's manuscript in the studio, reading the project
 // from the api host over `http` first (without a client, or when the read
-// fails, the projects list opens). key names the link while it opens (a
-// second tap is ignored meanwhile).
-QCoro::Task<void> openStudioLink(DioClient *http, QString key, std::optional<QString> projectId);
+// fails, the projects list opens), through `navigator` (none: nothing
+// opens). key names the link while it opens (a second tap is ignored
+// meanwhile).
+QCoro::Task<void> openStudioLink(DioClient *http, Navigator *navigator, QString key, std::optional<QString> projectId);
 bool isStudioLinkOpening(const QString &key);
 
 // A resolved interrupt: a collapsed title row that expands (the flag lives

@@ -1,5 +1,6 @@
 #include "widgets/composer/composer.h"
 
+#include "services/documents/artifact_panel_controller.h"
 #include "state/attachment_staging_controller.h"
 #include "theme/app_theme.h"
 #include "theme/responsive_utils.h"
@@ -68,6 +69,20 @@ void Composer::setProps(ComposerProps props)
     rebuild();
 }
 
+void Composer::setArtifactPanel(ArtifactPanelController *panel)
+{
+    if (m_panel == panel)
+        return;
+    m_panel = panel;
+    // A strip over the previous panel goes; the next one reads the new panel.
+    if (m_bound) {
+        delete m_bound;
+        m_bound = nullptr;
+        m_boundConversation.clear();
+        rebuild();
+    }
+}
+
 void Composer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -128,7 +143,7 @@ void Composer::rebuild()
         m_bound = nullptr;
     }
     if (!m_bound && !boundFor.isEmpty()) {
-        m_bound = new BoundArtifactChipStrip(boundFor, this);
+        m_bound = new BoundArtifactChipStrip(m_panel, boundFor, this);
         column->insertWidget(0, m_bound);
     }
     m_boundConversation = boundFor;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class AiStatusRow;
+class ArtifactPanelController;
 class AttachmentStagingController;
 class BoundArtifactChipStrip;
 class ComposerField;
@@ -52,6 +53,9 @@ public:
 
     void setProps(ComposerProps props);
     void setOnSend(InputBarSend onSend);
+    // The side panel whose documents bound to the conversation show above
+    // the input; none: no documents show.
+    void setArtifactPanel(ArtifactPanelController *panel);
 
     ComposerField *field() const;
     AttachmentStagingController *staging() const { return m_staging; }
@@ -77,6 +81,7 @@ private:
     QPointer<DictationEngine> m_dictation;
     ComposerProps m_props;
     InputBarSend m_onSend;
+    QPointer<ArtifactPanelController> m_panel;
     InputBar *m_bar = nullptr;
     AiStatusRow *m_status = nullptr;
     BoundArtifactChipStrip *m_bound = nullptr;

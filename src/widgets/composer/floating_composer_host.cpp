@@ -89,6 +89,7 @@ FloatingComposerHost::FloatingComposerHost(Services services, QWidget *parent)
     setObjectName(QStringLiteral("floatingComposerHost"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_composer = new Composer(m_field, m_staging, m_services.dictation, this);
+    m_composer->setArtifactPanel(m_services.panel);
     auto *column = kit::columnLayout(this, { 16, 8, 16, 8 }, 6);
     m_suggestions = new LiveSuggestionStrip(
         nullptr, [this](const QString &prompt) { handleSuggestionTap(prompt); }, this);
@@ -110,7 +111,8 @@ FloatingComposerHost::FloatingComposerHost(Services services, QWidget *parent)
                 m_field->setFocus(Qt::OtherFocusReason);
         });
     }
-    connect(&ModalPresence::instance(), &ModalPresence::countChanged, this, &FloatingComposerHost::updateVisibility);
+    if (m_services.modals)
+        connect(m_services.modals, &ModalPresence::countChanged, this, &FloatingComposerHost::updateVisibility);
     onSessionChanged();
     m_backdrop->stackUnder(this);
 }
@@ -140,8 +142,9 @@ void FloatingComposerHost::updateVisibility()
 {
     // Hidden, never destroyed: a dictation, a pick or a paste in flight
     // belongs to the bar inside.
-    const bool shown = policyForRoute(m_path) != FloatingComposerPolicy::Never && ModalPresence::instance().count() == 0
-        && parentWidget() && parentWidget()->isVisible();
+    const bool modalOpen = m_services.modals && m_services.modals->count() > 0;
+    const bool shown = policyForRoute(m_path) != FloatingComposerPolicy::Never && !modalOpen && parentWidget()
+        && parentWidget()->isVisible();
     setVisible(shown);
     if (m_backdrop)
         m_backdrop->setVisible(shown);
@@ -177,7 +180,8 @@ void FloatingComposerHost::paintEvent(QPaintEvent *event)
 void FloatingComposerHost::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    FloatingComposerMetrics::instance().setHeight(height());
+    if (m_services.metrics)
+        m_services.metrics->setHeight(height());
 }
 
 AiStatusRowState FloatingComposerHost::aiStatus() const

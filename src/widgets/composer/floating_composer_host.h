@@ -11,13 +11,16 @@
 #include <memory>
 #include <optional>
 
+class ArtifactPanelController;
 class AttachmentStagingController;
 class ChatService;
 class Composer;
 class ComposerField;
 class DictationEngine;
+class FloatingComposerMetrics;
 class FloatingComposerSession;
 class LiveSuggestionStrip;
+class ModalPresence;
 class PendingActionsForThreadService;
 
 // The one composer over the bottom of every shell page. It owns no
@@ -46,6 +49,15 @@ public:
         DictationEngine *dictation = nullptr;
         ComposerThreadApi *threads = nullptr;
         ArtifactSource openArtifact;
+        // The window's open modals, which the host steps aside for; none:
+        // it never does.
+        ModalPresence *modals = nullptr;
+        // Where the host reports its height for the pages to keep clear of;
+        // none: nowhere.
+        FloatingComposerMetrics *metrics = nullptr;
+        // The side panel whose documents bound to the conversation show above
+        // the input; none: no documents show.
+        ArtifactPanelController *panel = nullptr;
     };
 
     FloatingComposerHost(Services services, QWidget *parent);

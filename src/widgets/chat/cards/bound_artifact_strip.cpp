@@ -157,9 +157,8 @@ void setDocumentLookup(DocumentLookup lookup)
     g_lookup = std::move(lookup);
 }
 
-void open(const QString &conversationId, const BoundArtifact &artifact)
+void open(ArtifactPanelController *panel, const QString &conversationId, const BoundArtifact &artifact)
 {
-    ArtifactPanelController *panel = ArtifactPanelController::current();
     if (!panel) {
         qDebug().noquote() << "[BoundArtifactChipStrip] no side panel to open" << artifact.fileName;
         return;
@@ -178,12 +177,12 @@ void open(const QString &conversationId, const BoundArtifact &artifact)
         detachTask(runUrlOpen(panel, std::move(request)), panel, "bound document open");
         return;
     }
-    detachTask(openWithoutUrl(conversationId, artifact), panel, "bound document open");
+    detachTask(openWithoutUrl(panel, conversationId, artifact), panel, "bound document open");
 }
 
-QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact)
+QCoro::Task<void> openWithoutUrl(
+    QPointer<ArtifactPanelController> panel, QString conversationId, BoundArtifact artifact)
 {
-    QPointer<ArtifactPanelController> panel(ArtifactPanelController::current());
     if (!panel)
         co_return;
     panel->beginLoading(artifact.fileName);
@@ -226,16 +225,17 @@ QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact)
     co_await std::move(opening);
 }
 
-void detach(const QString &conversationId, const BoundArtifact &artifact)
+void detach(ArtifactPanelController *panel, const QString &conversationId, const BoundArtifact &artifact)
 {
-    if (ArtifactPanelController *panel = ArtifactPanelController::current())
+    if (panel)
         panel->unbindFromConversation(conversationId, artifact.artifactId);
 }
 
 } // namespace bound_artifacts
 
-BoundArtifactChipStrip::BoundArtifactChipStrip(QString conversationId, QWidget *parent)
+BoundArtifactChipStrip::BoundArtifactChipStrip(ArtifactPanelController *panel, QString conversationId, QWidget *parent)
     : QWidget(parent)
+    , m_panel(panel)
     , m_conversationId(std::move(conversationId))
 {
     setObjectName(QStringLiteral("boundArtifactStrip"));
@@ -254,8 +254,8 @@ BoundArtifactChipStrip::BoundArtifactChipStrip(QString conversationId, QWidget *
     content->setAutoFillBackground(false);
     m_scroll = scroll;
     outer->addWidget(scroll);
-    if (ArtifactPanelController *panel = ArtifactPanelController::current())
-        connect(panel, &ArtifactPanelController::changed, this, &BoundArtifactChipStrip::rebuild);
+    if (m_panel)
+        connect(m_panel, &ArtifactPanelController::changed, this, &BoundArtifactChipStrip::rebuild);
     rebuild();
 }
 
@@ -266,8 +266,7 @@ void BoundArtifactChipStrip::rebuild()
             w->deleteLater();
         delete item;
     }
-    const ArtifactPanelController *panel = ArtifactPanelController::current();
-    const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
+    const QList<BoundArtifact> bound = m_panel ? m_panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     setVisible(!bound.isEmpty());
     if (bound.isEmpty()) {
         setFixedHeight(0);
@@ -278,7 +277,8 @@ void BoundArtifactChipStrip::rebuild()
     for (qsizetype i = 0; i < qMin<qsizetype>(bound.size(), bound_artifacts::kMaxChips); ++i) {
         BoundArtifact artifact = bound.at(i); // the lambdas keep their own copy
         const QString conversation = m_conversationId;
-        auto *chip = new Chip([conversation, artifact] { bound_artifacts::open(conversation, artifact); },
+        const QPointer<ArtifactPanelController> panel = m_panel;
+        auto *chip = new Chip([panel, conversation, artifact] { bound_artifacts::open(panel, conversation, artifact); },
             AppTheme::isDark() ? Qt::white : Qt::black, 0.04, 0.08, true, m_row->parentWidget());
         chip->setObjectName(QStringLiteral("boundChip"));
         chip->setFixedHeight(34);
@@ -293,10 +293,11 @@ void BoundArtifactChipStrip::rebuild()
         name->setFixedWidth(qMin(180, name->sizeHint().width()));
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(name);
-        row->addWidget(openPill([conversation, artifact] { bound_artifacts::open(conversation, artifact); }, chip));
+        row->addWidget(
+            openPill([panel, conversation, artifact] { bound_artifacts::open(panel, conversation, artifact); }, chip));
         row->addWidget(closeIcon(
-            QStringLiteral("Detach"), [conversation, artifact] { bound_artifacts::detach(conversation, artifact); },
-            chip));
+            QStringLiteral("Detach"),
+            [panel, conversation, artifact] { bound_artifacts::detach(panel, conversation, artifact); }, chip));
         m_row->addWidget(chip);
     }
     if (bound.size() > bound_artifacts::kMaxChips) {
@@ -340,11 +341,12 @@ QString BoundArtifactChipStrip::moreLabel() const
 
 void BoundArtifactChipStrip::openSheet()
 {
-    detachTask(BoundArtifactsSheet::show(this, m_conversationId), this, "bound documents sheet");
+    detachTask(BoundArtifactsSheet::show(this, m_panel, m_conversationId), this, "bound documents sheet");
 }
 
-BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent)
+BoundArtifactsSheet::BoundArtifactsSheet(ArtifactPanelController *panel, QString conversationId, QWidget *parent)
     : QWidget(parent)
+    , m_panel(panel)
     , m_conversationId(std::move(conversationId))
 {
     setObjectName(QStringLiteral("boundArtifactsSheet"));
@@ -378,8 +380,8 @@ BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent
     // setWidget turns the background on again.
     listHost->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
-    if (ArtifactPanelController *panel = ArtifactPanelController::current())
-        connect(panel, &ArtifactPanelController::changed, this, &BoundArtifactsSheet::rebuild);
+    if (m_panel)
+        connect(m_panel, &ArtifactPanelController::changed, this, &BoundArtifactsSheet::rebuild);
     rebuild();
 }
 
@@ -389,9 +391,9 @@ void BoundArtifactsSheet::paintEvent(QPaintEvent *)
     paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrLight(), 16);
 }
 
-QCoro::Task<void> BoundArtifactsSheet::show(QWidget *context, QString conversationId)
+QCoro::Task<void> BoundArtifactsSheet::show(QWidget *context, ArtifactPanelController *panel, QString conversationId)
 {
-    auto *sheet = new BoundArtifactsSheet(std::move(conversationId));
+    auto *sheet = new BoundArtifactsSheet(panel, std::move(conversationId));
     ModalOptions options;
     options.maxWidth = 520;
     options.barrierColor = QColor(0, 0, 0, 64);
@@ -411,8 +413,7 @@ void BoundArtifactsSheet::rebuild()
             w->deleteLater();
         delete item;
     }
-    const ArtifactPanelController *panel = ArtifactPanelController::current();
-    const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
+    const QList<BoundArtifact> bound = m_panel ? m_panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     m_count->setFullText(QStringLiteral("%1 bound — the agent has these in scope when it responds.").arg(bound.size()));
     if (bound.isEmpty()) {
         auto *empty
@@ -469,21 +470,20 @@ QStringList BoundArtifactsSheet::rowLines() const
 
 void BoundArtifactsSheet::openRow(int index)
 {
-    const ArtifactPanelController *panel = ArtifactPanelController::current();
-    const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
+    const QList<BoundArtifact> bound = m_panel ? m_panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     if (index < 0 || index >= bound.size())
         return;
     const BoundArtifact &artifact = bound.at(index);
     const QString conversation = m_conversationId;
+    const QPointer<ArtifactPanelController> panel = m_panel;
     if (ModalOverlay *overlay = ModalOverlay::of(this))
         overlay->finish();
-    bound_artifacts::open(conversation, artifact);
+    bound_artifacts::open(panel, conversation, artifact);
 }
 
 void BoundArtifactsSheet::detachRow(int index)
 {
-    const ArtifactPanelController *panel = ArtifactPanelController::current();
-    const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
+    const QList<BoundArtifact> bound = m_panel ? m_panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     if (index >= 0 && index < bound.size())
-        bound_artifacts::detach(m_conversationId, bound.at(index));
+        bound_artifacts::detach(m_panel, m_conversationId, bound.at(index));
 }

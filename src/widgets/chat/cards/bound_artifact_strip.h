@@ -3,11 +3,13 @@
 #include "models/bound_artifact.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+class ArtifactPanelController;
 class QHBoxLayout;
 class QVBoxLayout;
 class ModalOverlay;
@@ -28,22 +30,25 @@ void setDocumentLookup(DocumentLookup lookup);
 inline constexpr int kMaxChips = 4;
 inline const char *kStillProcessing = "This document is still processing. Try again in a moment.";
 
-// Starts the open; the panel leaves its loading state whatever happens,
-// and an older open's failure never overwrites a newer one.
-void open(const QString &conversationId, const BoundArtifact &artifact);
-void detach(const QString &conversationId, const BoundArtifact &artifact);
+// Starts the open in `panel` (none: nothing opens); the panel leaves its
+// loading state whatever happens, and an older open's failure never
+// overwrites a newer one.
+void open(ArtifactPanelController *panel, const QString &conversationId, const BoundArtifact &artifact);
+void detach(ArtifactPanelController *panel, const QString &conversationId, const BoundArtifact &artifact);
 
-QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact);
+QCoro::Task<void> openWithoutUrl(
+    QPointer<ArtifactPanelController> panel, QString conversationId, BoundArtifact artifact);
 
 } // namespace bound_artifacts
 
-// The documents bound to the conversation, as chips above the composer:
-// at most four, then "+<n> more", which opens the sheet. Empty: no space.
+// The documents `panel` holds bound to the conversation, as chips above the
+// composer: at most four, then "+<n> more", which opens the sheet. Empty: no
+// space.
 class BoundArtifactChipStrip : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BoundArtifactChipStrip(QString conversationId, QWidget *parent = nullptr);
+    BoundArtifactChipStrip(ArtifactPanelController *panel, QString conversationId, QWidget *parent = nullptr);
 
     QStringList chipNames() const;
     QString moreLabel() const;
@@ -52,6 +57,7 @@ public:
 private:
     void rebuild();
 
+    QPointer<ArtifactPanelController> m_panel;
     QString m_conversationId;
     QHBoxLayout *m_row = nullptr;
     class QScrollArea *m_scroll = nullptr;
@@ -62,10 +68,10 @@ class BoundArtifactsSheet : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BoundArtifactsSheet(QString conversationId, QWidget *parent = nullptr);
+    BoundArtifactsSheet(ArtifactPanelController *panel, QString conversationId, QWidget *parent = nullptr);
 
     // Opens the sheet in the window's modal host; completes when dismissed.
-    static QCoro::Task<void> show(QWidget *context, QString conversationId);
+    static QCoro::Task<void> show(QWidget *context, ArtifactPanelController *panel, QString conversationId);
 
     QString countLine() const;
     QStringList rowLines() const;
@@ -79,6 +85,7 @@ protected:
 private:
     void rebuild();
 
+    QPointer<ArtifactPanelController> m_panel;
     QString m_conversationId;
     QVBoxLayout *m_list;
     class CardLabel *m_count;

@@ -106,8 +106,9 @@ EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(Params params, Deps deps,
         ChatBubbleHostConfig config { m_chat->messages(),
             m_chat->conversationId() ? m_chat->conversationId() : std::optional<QString>(m_params.conversationId),
             AuthSession::current() ? AuthSession::current()->sessionUserId() : std::nullopt };
-        const ChatMessageBubbleBuilder bubbles(
-            std::move(config), MessageRowEnvironment { m_chat, m_rowState, nullptr, m_deps.http });
+        const ChatMessageBubbleBuilder bubbles(std::move(config),
+            MessageRowEnvironment {
+                m_chat, m_rowState, nullptr, m_deps.http, m_deps.navigator, m_deps.panel, m_deps.notices });
         return bubbles.buildMessageBubble(*row.message, context.index, context.total, context.statusMessage);
     };
     options.messageBuilder = PlainMessageRow::withPaintedRows(make);

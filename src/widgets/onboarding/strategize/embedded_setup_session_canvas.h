@@ -7,7 +7,10 @@
 #include <optional>
 
 class ChatService;
+class ArtifactPanelController;
 class DioClient;
+class Navigator;
+class NoticeSink;
 class ChatServiceConversationDataSource;
 class Composer;
 class ComposerField;
@@ -54,6 +57,12 @@ public:
         // unless `makeChatService` makes it; without one the rows read
         // nothing, and the chat must be made.
         DioClient *http = nullptr;
+        // Where the rows' links open; none: nowhere.
+        Navigator *navigator = nullptr;
+        // The side panel the rows' documents open in; none: they open outside.
+        ArtifactPanelController *panel = nullptr;
+        // Where the rows' toasts go; none: they are dropped.
+        NoticeSink *notices = nullptr;
     };
 
     EmbeddedSetupSessionCanvas(Params params, Deps deps, QWidget *parent = nullptr);
