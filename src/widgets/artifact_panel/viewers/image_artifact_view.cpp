@@ -183,6 +183,10 @@ ImageHeaderActions::ImageHeaderActions(DioClient &http, QString url, std::option
         kImageDownloadGlyph, QStringLiteral("Download"), [this] { download(); }, this);
     row->addWidget(m_edit);
     row->addWidget(m_download);
+    m_downloadRun = new ViewerSupport::DownloadRun(this,
+        { m_download, [this](const QString &label) { m_download->setLabel(label); }, QStringLiteral("Saving…"),
+            [this] { return copyRequest(); }, "download the image" });
+    connect(m_downloadRun, &ViewerSupport::DownloadRun::finished, this, &ImageHeaderActions::downloadFinished);
 }
 
 QString ImageHeaderActions::editorLocation() const
@@ -206,24 +210,18 @@ void ImageHeaderActions::openEditor()
     navigator->push(location, QVariant::fromValue(args));
 }
 
+bool ImageHeaderActions::isSaving() const
+{
+    return m_downloadRun->isSaving();
+}
+
 void ImageHeaderActions::download()
 {
-    if (m_saving)
-        return;
-    setSaving(true);
-    detachTask(runDownload(), this, "download the image");
+    m_downloadRun->start();
 }
 
-void ImageHeaderActions::setSaving(bool saving)
+ViewerSupport::CopyRequest ImageHeaderActions::copyRequest() const
 {
-    m_saving = saving;
-    m_download->setLabel(saving ? QStringLiteral("Saving…") : QStringLiteral("Download"));
-    m_download->setOnPressed(saving ? std::function<void()>() : [this] { download(); });
-}
-
-QCoro::Task<void> ImageHeaderActions::runDownload()
-{
-    QPointer<ImageHeaderActions> self(this);
     ViewerSupport::CopyRequest request;
     request.http = &m_http;
     request.url = m_url;
@@ -231,9 +229,5 @@ QCoro::Task<void> ImageHeaderActions::runDownload()
     // An image may come from the service itself, so the token goes along.
     request.skipAuth = false;
     request.texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download this image") };
-    const std::optional<QString> written = co_await ViewerSupport::downloadCopy(this, std::move(request));
-    if (!self || !written)
-        co_return;
-    setSaving(false);
-    emit downloadFinished(*written);
+    return request;
 }

@@ -11,6 +11,10 @@ class DioClient;
 class QGraphicsPixmapItem;
 class QStackedLayout;
 class ViewerActionButton;
+namespace ViewerSupport {
+class DownloadRun;
+struct CopyRequest;
+} // namespace ViewerSupport
 
 // The picture area: the image fitted inside (never cropped) and centred,
 // zoomed by the wheel or a pinch between half and six times the fitted size.
@@ -83,7 +87,7 @@ public:
     ImageHeaderActions(DioClient &http, QString url, std::optional<QString> backendFileId, QString title,
         std::optional<QString> conversationId, QWidget *parent = nullptr);
 
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     ViewerActionButton *editButton() const { return m_edit; }
     ViewerActionButton *downloadButton() const { return m_download; }
     // The location Edit opens, empty without a stored file.
@@ -96,15 +100,14 @@ signals:
     void downloadFinished(const QString &path);
 
 private:
-    QCoro::Task<void> runDownload();
-    void setSaving(bool saving);
+    ViewerSupport::CopyRequest copyRequest() const;
 
     DioClient &m_http;
     QString m_url;
     std::optional<QString> m_fileId;
     QString m_title;
     std::optional<QString> m_conversationId;
-    bool m_saving = false;
     ViewerActionButton *m_edit = nullptr;
     ViewerActionButton *m_download = nullptr;
+    ViewerSupport::DownloadRun *m_downloadRun = nullptr;
 };

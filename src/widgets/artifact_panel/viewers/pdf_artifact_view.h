@@ -13,6 +13,10 @@ class PdfDocumentView;
 class QStackedLayout;
 class ViewerActionButton;
 class ViewerMessage;
+namespace ViewerSupport {
+class DownloadRun;
+struct CopyRequest;
+} // namespace ViewerSupport
 
 // A PDF in the side panel: a strip (Download, Open in browser, Copy link)
 // over the pages. The file is fetched once, without the user's token (the
@@ -32,7 +36,7 @@ public:
     ~PdfArtifactView() override;
 
     State state() const { return m_state; }
-    bool isDownloading() const { return m_downloading; }
+    bool isDownloading() const;
     int reloadCount() const { return m_reloadCount; }
     int pageCount() const;
     // The sentence shown in place of the pages, empty while they show.
@@ -55,9 +59,8 @@ protected:
 
 private:
     QCoro::Task<void> load();
-    QCoro::Task<void> runDownload();
+    ViewerSupport::CopyRequest copyRequest() const;
     void setState(State state);
-    void setDownloading(bool downloading);
     void showMessage(const QString &text, bool withRetry);
     void dropMessage();
 
@@ -66,7 +69,6 @@ private:
     QString m_title;
     ViewFactory m_factory;
     State m_state = State::Loading;
-    bool m_downloading = false;
     int m_reloadCount = 0;
     std::optional<QByteArray> m_bytes;
     std::unique_ptr<PdfDocumentView> m_pages;
@@ -75,4 +77,5 @@ private:
     ViewerMessage *m_message = nullptr;
     ViewerActionButton *m_download = nullptr;
     ViewerActionButton *m_retry = nullptr;
+    ViewerSupport::DownloadRun *m_downloadRun = nullptr;
 };
