@@ -186,32 +186,29 @@ QCoro::Task<void> ConnectionPrerequisiteCard::openConnectFlow()
 {
     if (m_connecting || m_connected || !m_readable)
         co_return;
-    QCoro::Task<bool> throughFrame = prerequisites::connectThroughEnclosingFrame(this, [this](bool connecting) {
-        m_connecting = connecting;
-        refresh();
-    });
-    if (co_await std::move(throughFrame))
-        co_return;
-    if (std::optional<OAuthConnectTarget> target = resolveOAuthConnectTarget(m_provider)) {
-        QCoro::Task<void> inPlace
-            = prerequisites::connectInPlace(this, m_connector, *target, [this](bool connecting, bool connected) {
-                  m_connecting = connecting;
-                  m_connected = connected;
-                  refresh();
-              });
-        co_await std::move(inPlace);
-        co_return;
-    }
+    QCoro::Task<void> connecting = prerequisites::runConnect(
+        this, m_connector, resolveOAuthConnectTarget(m_provider),
+        [this](bool connecting, bool connected) {
+            m_connecting = connecting;
+            m_connected = connected;
+            refresh();
+        },
+        [this] { openInitiateLink(); });
+    co_await std::move(connecting);
+}
+
+void ConnectionPrerequisiteCard::openInitiateLink()
+{
     const QString url = m_initiateUrl.value_or(QString());
     Navigator *navigator = Navigator::current();
     switch (classifyInitiateUrl(url)) {
     case LinkKind::InApp:
         if (navigator)
             navigator->push(url);
-        co_return;
+        return;
     case LinkKind::External:
         if (m_opener(QUrl(url, QUrl::StrictMode)))
-            co_return;
+            return;
         break;
     case LinkKind::None:
         break;

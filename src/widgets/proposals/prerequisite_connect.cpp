@@ -7,28 +7,26 @@
 
 namespace prerequisites {
 
-QCoro::Task<bool> connectThroughEnclosingFrame(QWidget *card, std::function<void(bool connecting)> setConnecting)
+QCoro::Task<void> runConnect(QWidget *card, OAuthConnector connector, std::optional<OAuthConnectTarget> target,
+    std::function<void(bool connecting, bool connected)> setState, std::function<void()> withoutTarget)
 {
     HITLInterruptCard *frame = nullptr;
     for (QWidget *up = card->parentWidget(); up && !frame; up = up->parentWidget())
         frame = qobject_cast<HITLInterruptCard *>(up);
-    if (!frame)
-        co_return false;
-    QPointer<QWidget> self(card);
-    setConnecting(true);
-    QCoro::Task<void> connecting = frame->handleConnectNow();
-    co_await std::move(connecting);
-    if (self)
-        setConnecting(false);
-    co_return true;
-}
-
-QCoro::Task<void> connectInPlace(QWidget *card, OAuthConnector connector, OAuthConnectTarget target,
-    std::function<void(bool connecting, bool connected)> setState)
-{
+    if (!frame && !target) {
+        withoutTarget();
+        co_return;
+    }
     QPointer<QWidget> self(card);
     setState(true, false);
-    const InPlaceConnectResult result = co_await connector(card, std::move(target));
+    InPlaceConnectResult result = InPlaceConnectResult::cancelled;
+    if (frame) {
+        QCoro::Task<void> connecting = frame->handleConnectNow();
+        co_await std::move(connecting);
+    } else {
+        QCoro::Task<InPlaceConnectResult> connecting = connector(card, std::move(*target));
+        result = co_await std::move(connecting);
+    }
     if (!self)
         co_return;
     setState(false, result == InPlaceConnectResult::success);

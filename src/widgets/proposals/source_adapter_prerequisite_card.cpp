@@ -257,25 +257,18 @@ QCoro::Task<void> SourceAdapterPrerequisiteCard::handleConnectTap()
 {
     if (m_connecting || m_connected || !m_readable)
         co_return;
-    QCoro::Task<bool> throughFrame = prerequisites::connectThroughEnclosingFrame(this, [this](bool connecting) {
-        m_connecting = connecting;
-        refreshConnect();
-    });
-    if (co_await std::move(throughFrame))
-        co_return;
-    const std::optional<OAuthConnectTarget> target = resolveOAuthConnectTarget(displayLabel());
-    if (!target) {
-        if (Navigator *navigator = Navigator::current())
-            navigator->push(QStringLiteral("/settings/accounts"));
-        co_return;
-    }
-    QCoro::Task<void> inPlace
-        = prerequisites::connectInPlace(this, m_connector, *target, [this](bool connecting, bool connected) {
-              m_connecting = connecting;
-              m_connected = connected;
-              refreshConnect();
-          });
-    co_await std::move(inPlace);
+    QCoro::Task<void> connecting = prerequisites::runConnect(
+        this, m_connector, resolveOAuthConnectTarget(displayLabel()),
+        [this](bool connecting, bool connected) {
+            m_connecting = connecting;
+            m_connected = connected;
+            refreshConnect();
+        },
+        [] {
+            if (Navigator *navigator = Navigator::current())
+                navigator->push(QStringLiteral("/settings/accounts"));
+        });
+    co_await std::move(connecting);
 }
 
 OrderedJson SourceAdapterPrerequisiteCard::composeEditedPayload() const
