@@ -86,25 +86,13 @@ QString DownloadOnlyArtifactView::messageText() const
     return m_message->text();
 }
 
-bool DownloadOnlyArtifactView::isSaving() const
-{
-    return m_downloadRun->isSaving();
-}
-
-void DownloadOnlyArtifactView::download()
-{
-    m_downloadRun->start();
-}
-
 ViewerSupport::CopyRequest DownloadOnlyArtifactView::copyRequest() const
 {
-    ViewerSupport::CopyRequest request;
-    request.http = &m_http;
-    request.url = m_url;
-    request.fileName = ArtifactIO::documentFilename(m_title, m_format);
-    request.texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download the file"),
-        QStringLiteral("This link has expired"), QStringLiteral("Ask for the document again in chat.") };
-    return request;
+    return { .http = &m_http,
+        .url = m_url,
+        .fileName = ArtifactIO::documentFilename(m_title, m_format),
+        .texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download the file"),
+            QStringLiteral("This link has expired"), QStringLiteral("Ask for the document again in chat.") } };
 }
 
 void DownloadOnlyArtifactView::paintEvent(QPaintEvent *)

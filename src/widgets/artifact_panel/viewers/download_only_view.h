@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/document_format_detector.h"
+#include "widgets/artifact_panel/viewers/viewer_support.h"
 
 #include <QString>
 #include <QWidget>
@@ -29,12 +30,12 @@ public:
     static DownloadOnlyArtifactView *docx(DioClient &http, const QString &url, const QString &title, QWidget *parent);
     static DownloadOnlyArtifactView *pptx(DioClient &http, const QString &url, const QString &title, QWidget *parent);
 
-    bool isSaving() const;
+    bool isSaving() const { return m_downloadRun->isSaving(); }
     PrimaryButton *downloadButton() const { return m_button; }
     QString titleText() const;
     QString messageText() const;
     // What the button does; nothing while a download runs.
-    void download();
+    void download() { m_downloadRun->start(); }
 
 signals:
     // After every download attempt, with the written path or an empty one.

@@ -210,24 +210,12 @@ void ImageHeaderActions::openEditor()
     navigator->push(location, QVariant::fromValue(args));
 }
 
-bool ImageHeaderActions::isSaving() const
-{
-    return m_downloadRun->isSaving();
-}
-
-void ImageHeaderActions::download()
-{
-    m_downloadRun->start();
-}
-
 ViewerSupport::CopyRequest ImageHeaderActions::copyRequest() const
 {
-    ViewerSupport::CopyRequest request;
-    request.http = &m_http;
-    request.url = m_url;
-    request.fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Image);
-    // An image may come from the service itself, so the token goes along.
-    request.skipAuth = false;
-    request.texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download this image") };
-    return request;
+    return { .http = &m_http,
+        .url = m_url,
+        .fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Image),
+        // An image may come from the service itself, so the token goes along.
+        .skipAuth = false,
+        .texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download this image") } };
 }

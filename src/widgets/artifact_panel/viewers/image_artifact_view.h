@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/artifact_panel/viewers/viewer_support.h"
+
 #include <QCoroTask>
 #include <QGraphicsView>
 #include <QImage>
@@ -87,14 +89,14 @@ public:
     ImageHeaderActions(DioClient &http, QString url, std::optional<QString> backendFileId, QString title,
         std::optional<QString> conversationId, QWidget *parent = nullptr);
 
-    bool isSaving() const;
+    bool isSaving() const { return m_downloadRun->isSaving(); }
     ViewerActionButton *editButton() const { return m_edit; }
     ViewerActionButton *downloadButton() const { return m_download; }
     // The location Edit opens, empty without a stored file.
     QString editorLocation() const;
 
     void openEditor();
-    void download();
+    void download() { m_downloadRun->start(); }
 
 signals:
     void downloadFinished(const QString &path);

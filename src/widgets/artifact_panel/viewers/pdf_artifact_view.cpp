@@ -206,26 +206,14 @@ void PdfArtifactView::copyLink()
     showSuccess(this, QStringLiteral("Link copied"));
 }
 
-bool PdfArtifactView::isDownloading() const
-{
-    return m_downloadRun->isSaving();
-}
-
-void PdfArtifactView::download()
-{
-    m_downloadRun->start();
-}
-
 ViewerSupport::CopyRequest PdfArtifactView::copyRequest() const
 {
-    ViewerSupport::CopyRequest request;
-    request.http = &m_http;
-    request.url = m_url;
-    request.fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Pdf);
-    request.bytes = m_bytes;
-    request.texts = { QStringLiteral("PDF saved"), QStringLiteral("Couldn't download this PDF"),
-        QStringLiteral("This link has expired"), QStringLiteral("Ask for the PDF again in chat.") };
-    return request;
+    return { .http = &m_http,
+        .url = m_url,
+        .fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Pdf),
+        .bytes = m_bytes,
+        .texts = { QStringLiteral("PDF saved"), QStringLiteral("Couldn't download this PDF"),
+            QStringLiteral("This link has expired"), QStringLiteral("Ask for the PDF again in chat.") } };
 }
 
 void PdfArtifactView::paintEvent(QPaintEvent *)

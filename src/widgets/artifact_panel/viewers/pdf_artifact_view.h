@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/artifact_panel/viewers/viewer_support.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -36,7 +38,7 @@ public:
     ~PdfArtifactView() override;
 
     State state() const { return m_state; }
-    bool isDownloading() const;
+    bool isDownloading() const { return m_downloadRun->isSaving(); }
     int reloadCount() const { return m_reloadCount; }
     int pageCount() const;
     // The sentence shown in place of the pages, empty while they show.
@@ -45,7 +47,7 @@ public:
     ViewerActionButton *retryButton() const { return m_retry; }
     QWidget *pages() const;
 
-    void download();
+    void download() { m_downloadRun->start(); }
     void openExternal();
     void copyLink();
     void retry();
