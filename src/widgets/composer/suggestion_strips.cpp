@@ -338,13 +338,7 @@ void ChatWarningBanner::paintEvent(QPaintEvent *)
     SmoothPainter p(this);
     p.setOpacity(m_progress);
     const QRectF card = QRectF(rect()).adjusted(16.5, 12.5, -16.5, -8.5);
-    QPainterPath path;
-    path.addRoundedRect(card, 14, 14);
-    if (!AppTheme::isDark())
-        p.fillPath(path.translated(0, 1), QColor(0, 0, 0, 10));
-    p.fillPath(path, AppTheme::hitlCardBg());
-    p.setPen(QPen(AppTheme::hitlBorderColor(), 1));
-    p.drawPath(path);
+    paintRaisedPath(p, roundedRectPath(card, 14), AppTheme::hitlCardBg(), QPen(AppTheme::hitlBorderColor(), 1), 1, 10);
     // The icon: a triangle with an exclamation mark.
     const QRectF icon(card.left() + 16, card.top() + 12, 18, 18);
     QPainterPath triangle;
