@@ -205,6 +205,21 @@ void paintKitFocusRing(QPainter &painter, const QRectF &box, qreal radius)
     painter.restore();
 }
 
+void paintOverlayGlyphButton(QPainter &painter, const KitButtonBase &button, char32_t glyph, OverlayGlyphLook look)
+{
+    const QRectF box(button.rect());
+    const bool actionable = !button.isInert();
+    if (actionable && (button.isHovered() || button.isPressed())) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, button.isPressed() ? look.pressAlpha : look.hoverAlpha));
+        painter.drawEllipse(box);
+    }
+    painter.setOpacity(actionable ? 1 : 0.4);
+    const QRectF glyphBox(
+        box.center().x() - look.glyphPx / 2, box.center().y() - look.glyphPx / 2, look.glyphPx, look.glyphPx);
+    Icon::paintGlyph(painter, glyph, Qt::white, glyphBox, look.glyphPx);
+}
+
 void KitButtonBase::paintFocusRing()
 {
     QPainter p(this);

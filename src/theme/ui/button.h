@@ -80,6 +80,17 @@ private:
     bool m_focusRing = false;
 };
 
+// The face of a white glyph button laid over a photo or a video: a white disc
+// (hoverAlpha while hovered, pressAlpha while pressed) behind a glyphPx glyph
+// centred in the button, at 40 % while the button is inert.
+struct OverlayGlyphLook
+{
+    qreal glyphPx;
+    int hoverAlpha;
+    int pressAlpha;
+};
+void paintOverlayGlyphButton(QPainter &painter, const KitButtonBase &button, char32_t glyph, OverlayGlyphLook look);
+
 // The main call to action: the kit gradient, white 14 px semibold text, a
 // dark overlay while hovered (8 %) or pressed (18 %), grey when inert.
 class PrimaryButton : public KitButtonBase

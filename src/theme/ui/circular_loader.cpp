@@ -1,6 +1,7 @@
 #include "theme/ui/circular_loader.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/kit_motion.h"
 #include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
@@ -11,21 +12,15 @@ CircularLoader::CircularLoader(QWidget *parent, qreal size, qreal strokeWidth, Q
     , m_size(size)
     , m_stroke(strokeWidth)
     , m_color(color)
-    , m_animation(new QVariantAnimation(this))
-{
-    setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(periodMs);
-    m_animation->setLoopCount(-1);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        const qreal next = value.toReal();
+    , m_animation(KitMotion::loopingClock(this, 0.0, 1.0, periodMs, [this](qreal next) {
         if (next == m_progress)
             return;
         m_progress = next;
         update();
-    });
+    }))
+{
+    setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 CircularLoader::~CircularLoader()

@@ -230,7 +230,7 @@ std::optional<QString> relevanceText(double score)
 // --- tap row ---
 
 CleanTapRow::CleanTapRow(qreal radius, QWidget *parent)
-    : QWidget(parent)
+    : PressTracked(parent)
     , m_radius(radius)
 {
     setCursor(Qt::PointingHandCursor);
@@ -245,26 +245,15 @@ void CleanTapRow::paintEvent(QPaintEvent *)
 {
     SmoothPainter p(this);
     paintFilledRoundedRect(p, QRectF(rect()), fill(), m_radius);
-    if (m_pressed) {
+    if (isPressed()) {
         p.setBrush(AppTheme::subtleOverlay(0.06));
         p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
     }
 }
 
-void CleanTapRow::mousePressEvent(QMouseEvent *event)
+void CleanTapRow::pressReleased()
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    update();
-}
-
-void CleanTapRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool hit = m_pressed && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    update();
-    if (hit && m_onTap)
+    if (m_onTap)
         m_onTap();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/ui/press_tracked.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -23,7 +25,7 @@ QString platformIconPath(const QString &platform);
 std::optional<QString> relevanceText(double score);
 
 // A tappable row with the press tint every clean row shares.
-class CleanTapRow : public QWidget
+class CleanTapRow : public PressTracked<QWidget>
 {
     Q_OBJECT
 public:
@@ -32,15 +34,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void pressReleased() override;
     // The row's own fill, under the press tint.
     virtual QColor fill() const { return Qt::transparent; }
 
 private:
     qreal m_radius;
     std::function<void()> m_onTap;
-    bool m_pressed = false;
 };
 
 class CleanChatListItem : public CleanTapRow

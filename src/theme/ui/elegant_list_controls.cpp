@@ -48,7 +48,7 @@ int columnWidth(int width, int maxWidth, int sideMargin)
 // --- dropdown button ---
 
 ElegantDropdownButton::ElegantDropdownButton(const QString &label, QWidget *parent)
-    : HoverTracked(parent)
+    : PressTracked(parent)
     , m_label(label)
 {
     setObjectName(QStringLiteral("elegantDropdownButton"));
@@ -101,8 +101,8 @@ void ElegantDropdownButton::paintEvent(QPaintEvent *)
     p.setPen(QPen(AppTheme::bdrLight(), 0.5));
     p.setBrush(m_background ? m_background() : AppTheme::bgCard());
     p.drawRoundedRect(box, 6, 6);
-    if (m_pressed || isHovered()) {
-        paintFilledRoundedRect(p, box, AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.04), 6);
+    if (isPressed() || isHovered()) {
+        paintFilledRoundedRect(p, box, AppTheme::subtleOverlay(isPressed() ? 0.08 : 0.04), 6);
     }
     qreal x = kPad;
     const qreal mid = height() / 2.0;
@@ -120,21 +120,8 @@ void ElegantDropdownButton::paintEvent(QPaintEvent *)
         QRectF(width() - kPad - kChevronPx, mid - kChevronPx / 2.0, kChevronPx, kChevronPx), kChevronPx);
 }
 
-void ElegantDropdownButton::mousePressEvent(QMouseEvent *event)
+void ElegantDropdownButton::pressReleased()
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    update();
-}
-
-void ElegantDropdownButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool hit = m_pressed && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    update();
-    if (!hit)
-        return;
     if (m_onTap)
         m_onTap();
     emit tapped();

@@ -2,6 +2,7 @@
 
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/hover_tracked.h"
+#include "theme/ui/press_tracked.h"
 
 #include <QColor>
 #include <QList>
@@ -17,7 +18,7 @@ class PrimaryButton;
 
 // A button drawn as a closed dropdown: optional glyph, label, chevron. It is
 // its own anchor: pages open a popup menu under it on `tapped`.
-class ElegantDropdownButton : public HoverTracked<QWidget>
+class ElegantDropdownButton : public PressTracked<HoverTracked<QWidget>>
 {
     Q_OBJECT
 public:
@@ -40,8 +41,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void pressReleased() override;
 
 private:
     QString m_label;
@@ -49,7 +49,6 @@ private:
     int m_height = 46;
     std::function<QColor()> m_background;
     std::function<void()> m_onTap;
-    bool m_pressed = false;
 };
 
 // A platform pill's label: "All platforms" with none picked, the one

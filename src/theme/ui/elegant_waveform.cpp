@@ -2,6 +2,7 @@
 
 #include "config/brand_config.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/kit_motion.h"
 #include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 
@@ -140,24 +141,17 @@ qreal waveformPulseScale(qreal clock)
 
 ElegantWaveform::ElegantWaveform(bool active, QWidget *parent)
     : QWidget(parent)
-    , m_rotationClock(new QVariantAnimation(this))
-    , m_pulseClock(new QVariantAnimation(this))
+    , m_rotationClock(KitMotion::loopingClock(this, 0.0, 1.0, 8000,
+          [this](qreal rotation) {
+              m_rotation = rotation;
+              update();
+          }))
+    , m_pulseClock(KitMotion::loopingClock(this, 0.0, 1.0, 5000, [this](qreal pulse) {
+        m_pulse = pulse;
+        update();
+    }))
 {
     setObjectName(QStringLiteral("elegantWaveform"));
-    for (auto [clock, ms] : { std::pair { m_rotationClock, 8000 }, std::pair { m_pulseClock, 5000 } }) {
-        clock->setStartValue(0.0);
-        clock->setEndValue(1.0);
-        clock->setDuration(ms);
-        clock->setLoopCount(-1);
-    }
-    connect(m_rotationClock, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_rotation = v.toReal();
-        update();
-    });
-    connect(m_pulseClock, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_pulse = v.toReal();
-        update();
-    });
     m_monogram = tintedSvg(BrandConfig::asset(QStringLiteral("monogram.svg")),
         QSizeF(kMonogramBox - 2 * kMonogramPadding, kMonogramBox - 2 * kMonogramPadding), QColor::fromRgba(kStarRgb),
         2.0);

@@ -1,5 +1,6 @@
 #include "theme/ui/filled_box.h"
 
+#include "theme/app_theme.h"
 #include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
@@ -23,6 +24,16 @@ void paintOutlinedRoundedRect(
     painter.setPen(QPen(outline, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+void paintRaisedPath(
+    QPainter &painter, const QPainterPath &path, const QColor &fill, const QPen &outline, qreal drop, int shadowAlpha)
+{
+    if (!AppTheme::isDark())
+        painter.fillPath(path.translated(0, drop), QColor(0, 0, 0, shadowAlpha));
+    painter.fillPath(path, fill);
+    painter.setPen(outline);
+    painter.drawPath(path);
 }
 
 QPainterPath roundedRectPath(const QRectF &box, qreal radius)

@@ -24,6 +24,12 @@ void paintOutlinedRoundedRect(
 // fills, strokes or clips to for a rounded tile, card or picture.
 QPainterPath roundedRectPath(const QRectF &box, qreal radius);
 
+// Fills path with fill and strokes it with outline, over a drop of black at
+// shadowAlpha lowered by drop pixels while the theme is light: a raised card
+// such as the composer's rows and banners. The pen stays set.
+void paintRaisedPath(
+    QPainter &painter, const QPainterPath &path, const QColor &fill, const QPen &outline, qreal drop, int shadowAlpha);
+
 // A plain rounded box filled with a theme colour (read on every paint, so
 // it follows the theme), for a block set apart inside a card.
 class FilledBox : public QWidget

@@ -3,6 +3,7 @@
 #include "utils/process_wide.h"
 
 #include <QPointF>
+#include <QVariantAnimation>
 
 namespace {
 bool g_animations = true;
@@ -35,4 +36,17 @@ QEasingCurve KitMotion::easeOut()
 QEasingCurve KitMotion::easeOutCubic()
 {
     return QEasingCurve(QEasingCurve::OutCubic);
+}
+
+QVariantAnimation *KitMotion::loopingClock(
+    QObject *owner, qreal from, qreal to, int ms, std::function<void(qreal value)> onValue)
+{
+    auto *clock = new QVariantAnimation(owner);
+    clock->setStartValue(from);
+    clock->setEndValue(to);
+    clock->setDuration(ms);
+    clock->setLoopCount(-1);
+    QObject::connect(clock, &QVariantAnimation::valueChanged, owner,
+        [onValue = std::move(onValue)](const QVariant &value) { onValue(value.toReal()); });
+    return clock;
 }

@@ -38,16 +38,11 @@ void paint(QPainter &painter, const QRectF &box, qreal stroke, const QColor &col
 
 ProgressRingSpin::ProgressRingSpin(QObject *parent)
     : QObject(parent)
-    , m_animation(new QVariantAnimation(this))
-{
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setLoopCount(-1);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_phase = value.toReal();
+    , m_animation(KitMotion::loopingClock(this, 0.0, 1.0, kPeriodMs, [this](qreal phase) {
+        m_phase = phase;
         emit changed();
-    });
-}
+    }))
+{ }
 
 void ProgressRingSpin::setRunning(bool running)
 {

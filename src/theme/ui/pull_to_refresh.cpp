@@ -18,6 +18,20 @@ constexpr int kSpinner = 28;
 
 } // namespace
 
+bool WheelPull::add(const QWheelEvent &wheel, bool atTop)
+{
+    const int dy = wheel.pixelDelta().y() != 0 ? wheel.pixelDelta().y() : wheel.angleDelta().y() / 3;
+    if (!atTop || dy <= 0) {
+        m_pulled = 0;
+        return false;
+    }
+    m_pulled += dy;
+    if (m_pulled < kPullDistance)
+        return false;
+    m_pulled = 0;
+    return true;
+}
+
 PullToRefresh::PullToRefresh(QWidget *target, std::function<QCoro::Task<void>()> onRefresh, QObject *parent)
     : QObject(parent ? parent : target)
     , m_target(target)
@@ -84,18 +98,9 @@ bool PullToRefresh::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::Wheel && (!m_area || watched == m_area->viewport())) {
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        const int dy = wheel->pixelDelta().y() != 0 ? wheel->pixelDelta().y() : wheel->angleDelta().y() / 3;
         const bool atTop = !m_area || m_area->verticalScrollBar()->value() == 0;
-        if (atTop && dy > 0) {
-            m_pull += dy;
-            if (m_pull >= kPullDistance) {
-                m_pull = 0;
-                trigger();
-            }
-        } else {
-            m_pull = 0;
-        }
+        if (m_pull.add(*static_cast<QWheelEvent *>(event), atTop))
+            trigger();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -7,7 +7,21 @@
 
 class CircularLoader;
 class QAbstractScrollArea;
+class QWheelEvent;
 class QWidget;
+
+// The desktop's form of a pull: wheel turns upwards while a view sits at its
+// top add up, and any other turn starts over. A pull is complete at about
+// 64 px, and the count then starts over.
+class WheelPull
+{
+public:
+    // Counts the turn; true when it completes a pull.
+    bool add(const QWheelEvent &wheel, bool atTop);
+
+private:
+    int m_pulled = 0;
+};
 
 // Reloads a scrolled view on the desktop's form of a pull: a wheel turn
 // upwards past the top (about 64 px), F5 or Ctrl+R. A spinner shows at the
@@ -38,6 +52,6 @@ private:
     QPointer<QAbstractScrollArea> m_area;
     std::function<QCoro::Task<void>()> m_onRefresh;
     CircularLoader *m_spinner = nullptr;
-    int m_pull = 0;
+    WheelPull m_pull;
     bool m_refreshing = false;
 };

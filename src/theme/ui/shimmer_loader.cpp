@@ -56,16 +56,11 @@ void ShimmerLoader::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!KitMotion::animationsEnabled() || m_animation)
         return;
-    m_animation = new QVariantAnimation(this);
-    m_animation->setDuration(m_periodMs);
-    m_animation->setStartValue(-2.0);
-    m_animation->setEndValue(2.0);
-    m_animation->setEasingCurve(m_curve);
-    m_animation->setLoopCount(-1);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_position = value.toReal();
+    m_animation = KitMotion::loopingClock(this, -2.0, 2.0, m_periodMs, [this](qreal position) {
+        m_position = position;
         update();
     });
+    m_animation->setEasingCurve(m_curve);
     m_animation->start();
 }
 

@@ -45,13 +45,8 @@ ShimmerText::ShimmerText(const QString &text, const TextStyle &style, QWidget *p
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     if (KitMotion::animationsEnabled()) {
-        m_clock = new QVariantAnimation(this);
-        m_clock->setStartValue(-0.5);
-        m_clock->setEndValue(1.5);
-        m_clock->setDuration(kCycleMs);
-        m_clock->setLoopCount(-1);
-        connect(m_clock, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            m_phase = value.toReal();
+        m_clock = KitMotion::loopingClock(this, -0.5, 1.5, kCycleMs, [this](qreal phase) {
+            m_phase = phase;
             update();
         });
         m_clock->start();

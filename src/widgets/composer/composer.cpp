@@ -6,6 +6,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/smooth_painter.h"
 #include "widgets/chat/cards/bound_artifact_strip.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 Composer::Composer(
@@ -258,11 +258,5 @@ void AiStatusRow::paintEvent(QPaintEvent *)
 {
     SmoothPainter p(this);
     const QRectF card = QRectF(rect()).adjusted(0.5, 12.5, -0.5, -4.5);
-    QPainterPath path;
-    path.addRoundedRect(card, 16, 16);
-    if (!AppTheme::isDark())
-        p.fillPath(path.translated(0, 2), QColor(0, 0, 0, 14));
-    p.fillPath(path, AppTheme::bgCard());
-    p.setPen(QPen(AppTheme::bdrLight(), 1));
-    p.drawPath(path);
+    paintRaisedPath(p, roundedRectPath(card, 16), AppTheme::bgCard(), QPen(AppTheme::bdrLight(), 1), 2, 14);
 }

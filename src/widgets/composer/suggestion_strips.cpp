@@ -90,6 +90,18 @@ QString warmPillStyle(int px, int padV, int padH, int radius)
         .arg(px)
         .arg(AppTheme::bdrStrong().name(QColor::HexArgb));
 }
+
+// A pill of warmPillStyle that runs onClick when clicked.
+QPushButton *warmPill(
+    const QString &label, const QString &name, const QString &style, QWidget *parent, std::function<void()> onClick)
+{
+    auto *pill = new QPushButton(label, parent);
+    pill->setObjectName(name);
+    pill->setCursor(Qt::PointingHandCursor);
+    pill->setStyleSheet(style);
+    QObject::connect(pill, &QPushButton::clicked, pill, std::move(onClick));
+    return pill;
+}
 } // namespace
 
 SuggestionStrip::SuggestionStrip(std::function<void(const QString &)> onChipTap, QWidget *parent)
@@ -135,15 +147,12 @@ void SuggestionStrip::setChips(const QList<SuggestionChip> &chips)
     auto *row = static_cast<QHBoxLayout *>(m_row->layout());
     RetiredWidgets::clearLayout(row, 1);
     for (int i = 0; i < chips.size(); ++i) {
-        auto *chip = new QPushButton(chips[i].label, m_row);
-        chip->setObjectName(QStringLiteral("suggestionChip"));
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(warmPillStyle(14, 10, 16, 18));
         const QString prompt = chips[i].prompt;
-        connect(chip, &QPushButton::clicked, this, [this, prompt] {
-            if (m_onTap)
-                m_onTap(prompt);
-        });
+        auto *chip = warmPill(
+            chips[i].label, QStringLiteral("suggestionChip"), warmPillStyle(14, 10, 16, 18), m_row, [this, prompt] {
+                if (m_onTap)
+                    m_onTap(prompt);
+            });
         row->insertWidget(i, chip, 0, Qt::AlignVCenter);
     }
     setVisible(!chips.isEmpty());
@@ -264,16 +273,12 @@ ChatPresetGrid::ChatPresetGrid(
     setObjectName(QStringLiteral("chatPresetGrid"));
     auto *column = kit::columnLayout(this, { 16, 0, 16, 0 }, 8);
     for (int i = 0; i < std::min<qsizetype>(3, presets.size()); ++i) {
-        auto *card = new QPushButton(presets[i].label, this);
-        card->setObjectName(QStringLiteral("presetCard"));
-        card->setCursor(Qt::PointingHandCursor);
-        card->setStyleSheet(warmPillStyle(15, 14, 18, 12));
         const QString prompt = presets[i].prompt;
-        connect(card, &QPushButton::clicked, this, [onPresetTap, prompt] {
-            if (onPresetTap)
-                onPresetTap(prompt);
-        });
-        column->addWidget(card);
+        column->addWidget(warmPill(
+            presets[i].label, QStringLiteral("presetCard"), warmPillStyle(15, 14, 18, 12), this, [onPresetTap, prompt] {
+                if (onPresetTap)
+                    onPresetTap(prompt);
+            }));
     }
     setVisible(!presets.isEmpty());
 }
@@ -333,13 +338,7 @@ void ChatWarningBanner::paintEvent(QPaintEvent *)
     SmoothPainter p(this);
     p.setOpacity(m_progress);
     const QRectF card = QRectF(rect()).adjusted(16.5, 12.5, -16.5, -8.5);
-    QPainterPath path;
-    path.addRoundedRect(card, 14, 14);
-    if (!AppTheme::isDark())
-        p.fillPath(path.translated(0, 1), QColor(0, 0, 0, 10));
-    p.fillPath(path, AppTheme::hitlCardBg());
-    p.setPen(QPen(AppTheme::hitlBorderColor(), 1));
-    p.drawPath(path);
+    paintRaisedPath(p, roundedRectPath(card, 14), AppTheme::hitlCardBg(), QPen(AppTheme::hitlBorderColor(), 1), 1, 10);
     // The icon: a triangle with an exclamation mark.
     const QRectF icon(card.left() + 16, card.top() + 12, 18, 18);
     QPainterPath triangle;

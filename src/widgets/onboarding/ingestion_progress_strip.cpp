@@ -44,13 +44,8 @@ IngestionProgressStrip::IngestionProgressStrip(OnboardingWalkerApi api, QWidget 
 {
     setObjectName(QStringLiteral("ingestionProgressStrip"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_shimmerAnimation = new QVariantAnimation(this);
-    m_shimmerAnimation->setStartValue(0.0);
-    m_shimmerAnimation->setEndValue(1.0);
-    m_shimmerAnimation->setDuration(kShimmerMs);
-    m_shimmerAnimation->setLoopCount(-1);
-    connect(m_shimmerAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_shimmer = value.toReal();
+    m_shimmerAnimation = KitMotion::loopingClock(this, 0.0, 1.0, kShimmerMs, [this](qreal shimmer) {
+        m_shimmer = shimmer;
         update();
     });
     m_fadeAnimation = new QVariantAnimation(this);

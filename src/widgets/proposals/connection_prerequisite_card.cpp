@@ -9,16 +9,14 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/smooth_painter.h"
-#include "utils/context_utils.h"
 #include "utils/detached_task.h"
-#include "widgets/chat/hitl_interrupt_card.h"
+#include "widgets/proposals/prerequisite_connect.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
 #include <QHash>
 #include <QJsonObject>
 #include <QPainter>
-#include <QPointer>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -188,48 +186,29 @@ QCoro::Task<void> ConnectionPrerequisiteCard::openConnectFlow()
 {
     if (m_connecting || m_connected || !m_readable)
         co_return;
-    QPointer<ConnectionPrerequisiteCard> self(this);
-    // Inside the interrupt frame the frame's "Connect now" is the one flow,
-    // with the one in-flight guard: this button runs it rather than a second
-    // sign-in of its own. On success the frame answers the interrupt.
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto *frame = qobject_cast<HITLInterruptCard *>(up)) {
-            m_connecting = true;
+    QCoro::Task<void> connecting = prerequisites::runConnect(
+        this, m_connector, resolveOAuthConnectTarget(m_provider),
+        [this](bool connecting, bool connected) {
+            m_connecting = connecting;
+            m_connected = connected;
             refresh();
-            QCoro::Task<void> connecting = frame->handleConnectNow();
-            co_await std::move(connecting);
-            if (!self)
-                co_return;
-            m_connecting = false;
-            refresh();
-            co_return;
-        }
-    }
-    if (std::optional<OAuthConnectTarget> target = resolveOAuthConnectTarget(m_provider)) {
-        // Set before the first suspension: a second press of either button
-        // finds the flag and starts nothing.
-        m_connecting = true;
-        refresh();
-        const InPlaceConnectResult result = co_await m_connector(this, *target);
-        if (!self)
-            co_return;
-        m_connecting = false;
-        m_connected = result == InPlaceConnectResult::success;
-        refresh();
-        if (result == InPlaceConnectResult::failed)
-            ContextUtils::safeShowSnackBar(self.data(), QStringLiteral("Couldn't connect. Try again."));
-        co_return;
-    }
+        },
+        [this] { openInitiateLink(); });
+    co_await std::move(connecting);
+}
+
+void ConnectionPrerequisiteCard::openInitiateLink()
+{
     const QString url = m_initiateUrl.value_or(QString());
     Navigator *navigator = Navigator::current();
     switch (classifyInitiateUrl(url)) {
     case LinkKind::InApp:
         if (navigator)
             navigator->push(url);
-        co_return;
+        return;
     case LinkKind::External:
         if (m_opener(QUrl(url, QUrl::StrictMode)))
-            co_return;
+            return;
         break;
     case LinkKind::None:
         break;

@@ -57,6 +57,9 @@ public:
 
 private:
     void refresh();
+    // Without a target to sign in to: the payload's link, else the accounts
+    // settings.
+    void openInitiateLink();
 
     bool m_readable = false;
     QString m_provider;

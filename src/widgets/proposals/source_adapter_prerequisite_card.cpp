@@ -9,15 +9,13 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/smooth_painter.h"
-#include "utils/context_utils.h"
 #include "utils/detached_task.h"
-#include "widgets/chat/hitl_interrupt_card.h"
+#include "widgets/proposals/prerequisite_connect.h"
 
 #include <QBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
-#include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -259,37 +257,18 @@ QCoro::Task<void> SourceAdapterPrerequisiteCard::handleConnectTap()
 {
     if (m_connecting || m_connected || !m_readable)
         co_return;
-    QPointer<SourceAdapterPrerequisiteCard> self(this);
-    // Inside the frame its "Connect now" is the one flow and the one guard.
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto *frame = qobject_cast<HITLInterruptCard *>(up)) {
-            m_connecting = true;
+    QCoro::Task<void> connecting = prerequisites::runConnect(
+        this, m_connector, resolveOAuthConnectTarget(displayLabel()),
+        [this](bool connecting, bool connected) {
+            m_connecting = connecting;
+            m_connected = connected;
             refreshConnect();
-            QCoro::Task<void> connecting = frame->handleConnectNow();
-            co_await std::move(connecting);
-            if (!self)
-                co_return;
-            m_connecting = false;
-            refreshConnect();
-            co_return;
-        }
-    }
-    const std::optional<OAuthConnectTarget> target = resolveOAuthConnectTarget(displayLabel());
-    if (!target) {
-        if (Navigator *navigator = Navigator::current())
-            navigator->push(QStringLiteral("/settings/accounts"));
-        co_return;
-    }
-    m_connecting = true;
-    refreshConnect();
-    const InPlaceConnectResult result = co_await m_connector(this, *target);
-    if (!self)
-        co_return;
-    m_connecting = false;
-    m_connected = result == InPlaceConnectResult::success;
-    refreshConnect();
-    if (result == InPlaceConnectResult::failed)
-        ContextUtils::safeShowSnackBar(self.data(), QStringLiteral("Couldn't connect. Try again."));
+        },
+        [] {
+            if (Navigator *navigator = Navigator::current())
+                navigator->push(QStringLiteral("/settings/accounts"));
+        });
+    co_await std::move(connecting);
 }
 
 OrderedJson SourceAdapterPrerequisiteCard::composeEditedPayload() const

@@ -252,14 +252,12 @@ QCoro::Task<std::optional<QString>> ImageEditorRequests::brandImageThumbnail(QSt
     if (const auto cached = m_thumbnails.constFind(id); cached != m_thumbnails.constEnd())
         co_return *cached;
     QPointer<ImageEditorRequests> self(this);
-    std::shared_ptr<DocumentService> documents = m_documents;
     try {
-        QCoro::Task<std::optional<Document>> reading = documents->getDocumentById(id);
-        const std::optional<Document> document = co_await std::move(reading);
-        if (!document || !document->documentUrl || document->documentUrl->isEmpty())
+        QCoro::Task<std::optional<std::pair<Document, QByteArray>>> fetching = fetchDocument(id);
+        const std::optional<std::pair<Document, QByteArray>> fetched = co_await std::move(fetching);
+        if (!fetched)
             co_return std::nullopt;
-        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(&m_http, *document->documentUrl, false, true);
-        const QByteArray bytes = co_await std::move(fetching);
+        const QByteArray bytes = fetched->second;
         // Decoding and scaling stay off the interface thread.
         const QByteArray png = co_await QtConcurrent::run(ImageEditorSupport::downscaleForBrandThumbnail, bytes);
         const QString base64 = QString::fromLatin1(png.toBase64());
@@ -307,20 +305,15 @@ QCoro::Task<EditorFields> ImageEditorRequests::brandKit()
 
 QCoro::Task<EditorFields> ImageEditorRequests::brandImage(QJsonObject message)
 {
-    const QString id = textOf(message, "id");
-    if (id.isEmpty())
-        throw PlainEditorError { QStringLiteral("No brand image was specified.") };
-    std::shared_ptr<DocumentService> documents = m_documents;
-    QCoro::Task<std::optional<Document>> reading = documents->getDocumentById(id);
-    const std::optional<Document> document = co_await std::move(reading);
-    if (!document || !document->documentUrl || document->documentUrl->isEmpty())
-        throw DocumentIoException(QStringLiteral("That brand image isn't available yet."));
-    QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(&m_http, *document->documentUrl, false, true);
-    const QByteArray bytes = co_await std::move(fetching);
+    QCoro::Task<std::pair<Document, QByteArray>> fetching = requestedDocument(std::move(message),
+        QStringLiteral("No brand image was specified."), QStringLiteral("That brand image isn't available yet."));
+    const std::pair<Document, QByteArray> requested = co_await std::move(fetching);
+    const Document &document = requested.first;
+    const QByteArray &bytes = requested.second;
     const std::optional<QString> format
-        = ImageEditorSupport::sniffImageFormat(bytes, document->fileName, document->mimeType);
+        = ImageEditorSupport::sniffImageFormat(bytes, document.fileName, document.mimeType);
     EditorFields fields { { QStringLiteral("imageBase64"), QString::fromLatin1(bytes.toBase64()) },
-        { QStringLiteral("name"), document->fileName } };
+        { QStringLiteral("name"), document.fileName } };
     if (format)
         fields.append({ QStringLiteral("format"), *format });
     if (format == QLatin1String("svg"))
@@ -379,19 +372,39 @@ QCoro::Task<EditorFields> ImageEditorRequests::brandFonts()
 
 QCoro::Task<EditorFields> ImageEditorRequests::artifactImage(QJsonObject message)
 {
-    const QString id = textOf(message, "id");
-    if (id.isEmpty())
-        throw PlainEditorError { QStringLiteral("No image was specified.") };
+    QCoro::Task<std::pair<Document, QByteArray>> fetching = requestedDocument(std::move(message),
+        QStringLiteral("No image was specified."), QStringLiteral("That image isn't available yet."));
+    const std::pair<Document, QByteArray> requested = co_await std::move(fetching);
+    const Document &document = requested.first;
+    const QByteArray &bytes = requested.second;
+    EditorFields fields;
+    appendImage(fields, bytes, ImageEditorSupport::sniffImageFormat(bytes, document.fileName, document.mimeType));
+    co_return fields;
+}
+
+QCoro::Task<std::optional<std::pair<Document, QByteArray>>> ImageEditorRequests::fetchDocument(QString id)
+{
     std::shared_ptr<DocumentService> documents = m_documents;
     QCoro::Task<std::optional<Document>> reading = documents->getDocumentById(id);
-    const std::optional<Document> document = co_await std::move(reading);
+    std::optional<Document> document = co_await std::move(reading);
     if (!document || !document->documentUrl || document->documentUrl->isEmpty())
-        throw DocumentIoException(QStringLiteral("That image isn't available yet."));
+        co_return std::nullopt;
     QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(&m_http, *document->documentUrl, false, true);
-    const QByteArray bytes = co_await std::move(fetching);
-    EditorFields fields;
-    appendImage(fields, bytes, ImageEditorSupport::sniffImageFormat(bytes, document->fileName, document->mimeType));
-    co_return fields;
+    QByteArray bytes = co_await std::move(fetching);
+    co_return std::pair { std::move(*document), std::move(bytes) };
+}
+
+QCoro::Task<std::pair<Document, QByteArray>> ImageEditorRequests::requestedDocument(
+    QJsonObject message, QString noneText, QString missingText)
+{
+    const QString id = textOf(message, "id");
+    if (id.isEmpty())
+        throw PlainEditorError { noneText };
+    QCoro::Task<std::optional<std::pair<Document, QByteArray>>> fetching = fetchDocument(id);
+    std::optional<std::pair<Document, QByteArray>> fetched = co_await std::move(fetching);
+    if (!fetched)
+        throw DocumentIoException(missingText);
+    co_return std::move(*fetched);
 }
 
 QCoro::Task<EditorFields> ImageEditorRequests::fontCatalog()

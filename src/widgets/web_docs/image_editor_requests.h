@@ -68,6 +68,13 @@ private:
     QCoro::Task<std::optional<BrandKit>> chooseBrandKit();
     QCoro::Task<std::optional<QString>> brandImageThumbnail(QString id);
     QCoro::Task<std::optional<QJsonObject>> fetchBrandFont(QString id, std::optional<BrandKit> kit);
+    // The document and its bytes, fetched with the user's token; none when
+    // there is no such document or it has no file yet.
+    QCoro::Task<std::optional<std::pair<Document, QByteArray>>> fetchDocument(QString id);
+    // The same for the document a request's "id" names; throws noneText
+    // when it names none and missingText when fetchDocument finds none.
+    QCoro::Task<std::pair<Document, QByteArray>> requestedDocument(
+        QJsonObject message, QString noneText, QString missingText);
 
     QPointer<QWidget> m_page;
     DioClient &m_http;

@@ -5,7 +5,6 @@
 #include "services/clipboard.h"
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
-#include "theme/icon.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
@@ -60,13 +59,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         SmoothPainter p(this);
-        if (isActionable() && (m_hovered || m_pressed)) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, m_pressed ? 60 : 30));
-            p.drawEllipse(QRectF(rect()));
-        }
-        p.setOpacity(isActionable() ? 1 : 0.4);
-        Icon::paintGlyph(p, m_glyph, Qt::white, QRectF(6, 6, 16, 16), 16);
+        paintOverlayGlyphButton(p, *this, m_glyph, { 16, 30, 60 });
     }
 
 private:

@@ -58,13 +58,7 @@ protected:
         if (isBusy())
             return;
         SmoothPainter p(this);
-        if (isActionable() && (m_hovered || m_pressed)) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, m_pressed ? 46 : 20));
-            p.drawEllipse(QRectF(rect()));
-        }
-        p.setOpacity(isActionable() ? 1 : 0.4);
-        Icon::paintGlyph(p, m_glyph, Qt::white, QRectF(10, 10, 20, 20), 20);
+        paintOverlayGlyphButton(p, *this, m_glyph, { 20, 20, 46 });
     }
 
 private:

@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kDesktopGutter = 192;
 constexpr int kMaxColumn = 1280;
-// A wheel past the top by this much (in pixels) reloads.
-constexpr int kPullDistance = 64;
 
 // The placeholder rows: a fixed short column that does not scroll, each
 // row centred to the list's column.
@@ -288,17 +286,8 @@ bool PaginatedListViewBase::eventFilter(QObject *watched, QEvent *event)
 {
     // Pull to refresh: wheeling up past the top of the list.
     if (watched == m_list->viewport() && event->type() == QEvent::Wheel) {
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        const int dy = wheel->pixelDelta().y() != 0 ? wheel->pixelDelta().y() : wheel->angleDelta().y() / 3;
-        if (m_list->verticalScrollBar()->value() == 0 && dy > 0) {
-            m_pull += dy;
-            if (m_pull >= kPullDistance) {
-                m_pull = 0;
-                refresh();
-            }
-        } else {
-            m_pull = 0;
-        }
+        if (m_pull.add(*static_cast<QWheelEvent *>(event), m_list->verticalScrollBar()->value() == 0))
+            refresh();
     }
     return QWidget::eventFilter(watched, event);
 }

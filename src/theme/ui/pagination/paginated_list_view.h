@@ -3,6 +3,7 @@
 #include "models/pagination/paginated_response.h"
 #include "models/pagination/pagination_params.h"
 #include "models/pagination/pagination_state.h"
+#include "theme/ui/pull_to_refresh.h"
 
 #include <QCoroTask>
 #include <QMargins>
@@ -92,7 +93,7 @@ private:
     // Raised by every first-page load; answers from an older one are dropped.
     int m_generation = 0;
     int m_clearance = 0;
-    int m_pull = 0;
+    WheelPull m_pull;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_skeleton = nullptr;
     QWidget *m_errorView = nullptr;

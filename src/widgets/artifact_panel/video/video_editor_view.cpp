@@ -22,6 +22,7 @@
 #include <QTransform>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -400,26 +401,15 @@ QWidget *VideoEditorView::control(const QString &label) const
         if (button->objectName() == label)
             return button;
     }
-    if (label == QLatin1String("Reset"))
-        return m_reset;
-    if (label == QLatin1String("Done"))
-        return m_done;
-    if (label == QLatin1String("Add music"))
-        return m_addMusic;
-    if (label == QLatin1String("Build video"))
-        return m_exportButton;
-    if (label == QLatin1String("Cancel"))
-        return m_cancel;
-    if (label == QLatin1String("Play"))
-        return m_play;
-    if (label == QLatin1String("Speed"))
-        return m_speed;
-    if (label == QLatin1String("Size"))
-        return m_size;
-    if (label == QLatin1String("Original"))
-        return m_originalRow;
-    if (label == QLatin1String("Trim"))
-        return m_trim;
+    const std::pair<QLatin1String, QWidget *> named[] = { { QLatin1String("Reset"), m_reset },
+        { QLatin1String("Done"), m_done }, { QLatin1String("Add music"), m_addMusic },
+        { QLatin1String("Build video"), m_exportButton }, { QLatin1String("Cancel"), m_cancel },
+        { QLatin1String("Play"), m_play }, { QLatin1String("Speed"), m_speed }, { QLatin1String("Size"), m_size },
+        { QLatin1String("Original"), m_originalRow }, { QLatin1String("Trim"), m_trim } };
+    for (const auto &[name, widget] : named) {
+        if (label == name)
+            return widget;
+    }
     return findChild<QWidget *>(label);
 }
 

@@ -5,13 +5,11 @@
 #include "theme/ui/button.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
-#include "utils/detached_task.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +56,10 @@ DownloadOnlyArtifactView::DownloadOnlyArtifactView(
     column->addSpacing(8);
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     column->addStretch(2);
+    m_downloadRun = new ViewerSupport::DownloadRun(this,
+        { m_button, [this](const QString &label) { m_button->setText(label); }, QStringLiteral("Saving"),
+            [this] { return copyRequest(); }, "download the document" });
+    connect(m_downloadRun, &ViewerSupport::DownloadRun::finished, this, &DownloadOnlyArtifactView::downloadFinished);
 }
 
 DownloadOnlyArtifactView *DownloadOnlyArtifactView::docx(
@@ -84,35 +86,13 @@ QString DownloadOnlyArtifactView::messageText() const
     return m_message->text();
 }
 
-void DownloadOnlyArtifactView::download()
+ViewerSupport::CopyRequest DownloadOnlyArtifactView::copyRequest() const
 {
-    if (m_saving)
-        return;
-    setSaving(true);
-    detachTask(runDownload(), this, "download the document");
-}
-
-void DownloadOnlyArtifactView::setSaving(bool saving)
-{
-    m_saving = saving;
-    m_button->setText(saving ? QStringLiteral("Saving") : QStringLiteral("Download"));
-    m_button->setOnPressed(saving ? std::function<void()>() : [this] { download(); });
-}
-
-QCoro::Task<void> DownloadOnlyArtifactView::runDownload()
-{
-    QPointer<DownloadOnlyArtifactView> self(this);
-    ViewerSupport::CopyRequest request;
-    request.http = &m_http;
-    request.url = m_url;
-    request.fileName = ArtifactIO::documentFilename(m_title, m_format);
-    request.texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download the file"),
-        QStringLiteral("This link has expired"), QStringLiteral("Ask for the document again in chat.") };
-    const std::optional<QString> written = co_await ViewerSupport::downloadCopy(this, std::move(request));
-    if (!self || !written)
-        co_return;
-    setSaving(false);
-    emit downloadFinished(*written);
+    return { .http = &m_http,
+        .url = m_url,
+        .fileName = ArtifactIO::documentFilename(m_title, m_format),
+        .texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download the file"),
+            QStringLiteral("This link has expired"), QStringLiteral("Ask for the document again in chat.") } };
 }
 
 void DownloadOnlyArtifactView::paintEvent(QPaintEvent *)

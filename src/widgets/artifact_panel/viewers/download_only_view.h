@@ -1,14 +1,18 @@
 #pragma once
 
 #include "utils/document_format_detector.h"
+#include "widgets/artifact_panel/viewers/viewer_support.h"
 
-#include <QCoroTask>
 #include <QString>
 #include <QWidget>
 
 class DioClient;
 class PrimaryButton;
 class QLabel;
+namespace ViewerSupport {
+class DownloadRun;
+struct CopyRequest;
+} // namespace ViewerSupport
 
 // The card for documents the client does not draw (Word files, slides): a
 // title, a sentence about the format and a button that fetches the document
@@ -26,12 +30,12 @@ public:
     static DownloadOnlyArtifactView *docx(DioClient &http, const QString &url, const QString &title, QWidget *parent);
     static DownloadOnlyArtifactView *pptx(DioClient &http, const QString &url, const QString &title, QWidget *parent);
 
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_downloadRun->isSaving(); }
     PrimaryButton *downloadButton() const { return m_button; }
     QString titleText() const;
     QString messageText() const;
     // What the button does; nothing while a download runs.
-    void download();
+    void download() { m_downloadRun->start(); }
 
 signals:
     // After every download attempt, with the written path or an empty one.
@@ -41,15 +45,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QCoro::Task<void> runDownload();
-    void setSaving(bool saving);
+    ViewerSupport::CopyRequest copyRequest() const;
 
     DioClient &m_http;
     QString m_url;
     DocumentFormat m_format;
     QString m_title;
-    bool m_saving = false;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_message = nullptr;
     PrimaryButton *m_button = nullptr;
+    ViewerSupport::DownloadRun *m_downloadRun = nullptr;
 };

@@ -183,6 +183,10 @@ ImageHeaderActions::ImageHeaderActions(DioClient &http, QString url, std::option
         kImageDownloadGlyph, QStringLiteral("Download"), [this] { download(); }, this);
     row->addWidget(m_edit);
     row->addWidget(m_download);
+    m_downloadRun = new ViewerSupport::DownloadRun(this,
+        { m_download, [this](const QString &label) { m_download->setLabel(label); }, QStringLiteral("Saving…"),
+            [this] { return copyRequest(); }, "download the image" });
+    connect(m_downloadRun, &ViewerSupport::DownloadRun::finished, this, &ImageHeaderActions::downloadFinished);
 }
 
 QString ImageHeaderActions::editorLocation() const
@@ -206,34 +210,12 @@ void ImageHeaderActions::openEditor()
     navigator->push(location, QVariant::fromValue(args));
 }
 
-void ImageHeaderActions::download()
+ViewerSupport::CopyRequest ImageHeaderActions::copyRequest() const
 {
-    if (m_saving)
-        return;
-    setSaving(true);
-    detachTask(runDownload(), this, "download the image");
-}
-
-void ImageHeaderActions::setSaving(bool saving)
-{
-    m_saving = saving;
-    m_download->setLabel(saving ? QStringLiteral("Saving…") : QStringLiteral("Download"));
-    m_download->setOnPressed(saving ? std::function<void()>() : [this] { download(); });
-}
-
-QCoro::Task<void> ImageHeaderActions::runDownload()
-{
-    QPointer<ImageHeaderActions> self(this);
-    ViewerSupport::CopyRequest request;
-    request.http = &m_http;
-    request.url = m_url;
-    request.fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Image);
-    // An image may come from the service itself, so the token goes along.
-    request.skipAuth = false;
-    request.texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download this image") };
-    const std::optional<QString> written = co_await ViewerSupport::downloadCopy(this, std::move(request));
-    if (!self || !written)
-        co_return;
-    setSaving(false);
-    emit downloadFinished(*written);
+    return { .http = &m_http,
+        .url = m_url,
+        .fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Image),
+        // An image may come from the service itself, so the token goes along.
+        .skipAuth = false,
+        .texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download this image") } };
 }

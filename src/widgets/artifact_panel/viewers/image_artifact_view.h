@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/artifact_panel/viewers/viewer_support.h"
+
 #include <QCoroTask>
 #include <QGraphicsView>
 #include <QImage>
@@ -11,6 +13,10 @@ class DioClient;
 class QGraphicsPixmapItem;
 class QStackedLayout;
 class ViewerActionButton;
+namespace ViewerSupport {
+class DownloadRun;
+struct CopyRequest;
+} // namespace ViewerSupport
 
 // The picture area: the image fitted inside (never cropped) and centred,
 // zoomed by the wheel or a pinch between half and six times the fitted size.
@@ -83,28 +89,27 @@ public:
     ImageHeaderActions(DioClient &http, QString url, std::optional<QString> backendFileId, QString title,
         std::optional<QString> conversationId, QWidget *parent = nullptr);
 
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_downloadRun->isSaving(); }
     ViewerActionButton *editButton() const { return m_edit; }
     ViewerActionButton *downloadButton() const { return m_download; }
     // The location Edit opens, empty without a stored file.
     QString editorLocation() const;
 
     void openEditor();
-    void download();
+    void download() { m_downloadRun->start(); }
 
 signals:
     void downloadFinished(const QString &path);
 
 private:
-    QCoro::Task<void> runDownload();
-    void setSaving(bool saving);
+    ViewerSupport::CopyRequest copyRequest() const;
 
     DioClient &m_http;
     QString m_url;
     std::optional<QString> m_fileId;
     QString m_title;
     std::optional<QString> m_conversationId;
-    bool m_saving = false;
     ViewerActionButton *m_edit = nullptr;
     ViewerActionButton *m_download = nullptr;
+    ViewerSupport::DownloadRun *m_downloadRun = nullptr;
 };

@@ -63,6 +63,10 @@ PdfArtifactView::PdfArtifactView(DioClient &http, QString url, QString title, QW
     m_download = new ViewerActionButton(
         kPdfDownloadGlyph, QStringLiteral("Download"), [this] { download(); }, strip);
     row->addWidget(m_download);
+    m_downloadRun = new ViewerSupport::DownloadRun(this,
+        { m_download, [this](const QString &label) { m_download->setLabel(label); }, QStringLiteral("Saving…"),
+            [this] { return copyRequest(); }, "download the PDF" });
+    connect(m_downloadRun, &ViewerSupport::DownloadRun::finished, this, &PdfArtifactView::downloadFinished);
     row->addWidget(new ViewerActionButton(
         kPdfOpenGlyph, QStringLiteral("Open in browser"), [this] { openExternal(); }, strip));
     row->addWidget(new ViewerActionButton(
@@ -202,36 +206,14 @@ void PdfArtifactView::copyLink()
     showSuccess(this, QStringLiteral("Link copied"));
 }
 
-void PdfArtifactView::download()
+ViewerSupport::CopyRequest PdfArtifactView::copyRequest() const
 {
-    if (m_downloading)
-        return;
-    setDownloading(true);
-    detachTask(runDownload(), this, "download the PDF");
-}
-
-void PdfArtifactView::setDownloading(bool downloading)
-{
-    m_downloading = downloading;
-    m_download->setLabel(downloading ? QStringLiteral("Saving…") : QStringLiteral("Download"));
-    m_download->setOnPressed(downloading ? std::function<void()>() : [this] { download(); });
-}
-
-QCoro::Task<void> PdfArtifactView::runDownload()
-{
-    QPointer<PdfArtifactView> self(this);
-    ViewerSupport::CopyRequest request;
-    request.http = &m_http;
-    request.url = m_url;
-    request.fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Pdf);
-    request.bytes = m_bytes;
-    request.texts = { QStringLiteral("PDF saved"), QStringLiteral("Couldn't download this PDF"),
-        QStringLiteral("This link has expired"), QStringLiteral("Ask for the PDF again in chat.") };
-    const std::optional<QString> written = co_await ViewerSupport::downloadCopy(this, std::move(request));
-    if (!self || !written)
-        co_return;
-    setDownloading(false);
-    emit downloadFinished(*written);
+    return { .http = &m_http,
+        .url = m_url,
+        .fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Pdf),
+        .bytes = m_bytes,
+        .texts = { QStringLiteral("PDF saved"), QStringLiteral("Couldn't download this PDF"),
+            QStringLiteral("This link has expired"), QStringLiteral("Ask for the PDF again in chat.") } };
 }
 
 void PdfArtifactView::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/artifact_panel/viewers/viewer_support.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -13,6 +15,10 @@ class PdfDocumentView;
 class QStackedLayout;
 class ViewerActionButton;
 class ViewerMessage;
+namespace ViewerSupport {
+class DownloadRun;
+struct CopyRequest;
+} // namespace ViewerSupport
 
 // A PDF in the side panel: a strip (Download, Open in browser, Copy link)
 // over the pages. The file is fetched once, without the user's token (the
@@ -32,7 +38,7 @@ public:
     ~PdfArtifactView() override;
 
     State state() const { return m_state; }
-    bool isDownloading() const { return m_downloading; }
+    bool isDownloading() const { return m_downloadRun->isSaving(); }
     int reloadCount() const { return m_reloadCount; }
     int pageCount() const;
     // The sentence shown in place of the pages, empty while they show.
@@ -41,7 +47,7 @@ public:
     ViewerActionButton *retryButton() const { return m_retry; }
     QWidget *pages() const;
 
-    void download();
+    void download() { m_downloadRun->start(); }
     void openExternal();
     void copyLink();
     void retry();
@@ -55,9 +61,8 @@ protected:
 
 private:
     QCoro::Task<void> load();
-    QCoro::Task<void> runDownload();
+    ViewerSupport::CopyRequest copyRequest() const;
     void setState(State state);
-    void setDownloading(bool downloading);
     void showMessage(const QString &text, bool withRetry);
     void dropMessage();
 
@@ -66,7 +71,6 @@ private:
     QString m_title;
     ViewFactory m_factory;
     State m_state = State::Loading;
-    bool m_downloading = false;
     int m_reloadCount = 0;
     std::optional<QByteArray> m_bytes;
     std::unique_ptr<PdfDocumentView> m_pages;
@@ -75,4 +79,5 @@ private:
     ViewerMessage *m_message = nullptr;
     ViewerActionButton *m_download = nullptr;
     ViewerActionButton *m_retry = nullptr;
+    ViewerSupport::DownloadRun *m_downloadRun = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
+#include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/process_wide.h"
 #include "widgets/artifact_panel/viewers/media_playback.h"
@@ -89,6 +90,38 @@ QCoro::Task<std::optional<QString>> downloadCopy(QPointer<QWidget> context, Copy
             context, expired ? *texts.expired : texts.failed, texts.hint ? *texts.hint : friendlyErrorMessage(error));
     }
     co_return QString();
+}
+
+DownloadRun::DownloadRun(QWidget *view, DownloadSetup setup)
+    : QObject(view)
+    , m_view(view)
+    , m_setup(std::move(setup))
+{ }
+
+void DownloadRun::start()
+{
+    if (m_saving)
+        return;
+    setSaving(true);
+    detachTask(run(m_setup.request()), this, m_setup.what);
+}
+
+void DownloadRun::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_setup.setLabel(saving ? m_setup.savingLabel : QStringLiteral("Download"));
+    m_setup.button->setOnPressed(saving ? std::function<void()>() : [this] { start(); });
+}
+
+QCoro::Task<void> DownloadRun::run(CopyRequest request)
+{
+    QPointer<DownloadRun> self(this);
+    QCoro::Task<std::optional<QString>> copying = downloadCopy(m_view, std::move(request));
+    const std::optional<QString> written = co_await std::move(copying);
+    if (!self || !written)
+        co_return;
+    setSaving(false);
+    emit finished(*written);
 }
 
 void togglePlayback(MediaPlayback *player)

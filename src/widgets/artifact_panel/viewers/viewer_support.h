@@ -84,6 +84,45 @@ QLabel *plainLabel(const QString &text, QWidget *parent);
 // centred line, in the middle of whatever room the host gets.
 void addLoadingColumn(QWidget *host, const QString &text);
 
+// What a view's Download button runs: one copy at a time. While the copy
+// runs the button shows savingLabel and does nothing; afterwards it reads
+// "Download" again and finished carries the path written (empty after a
+// failure). Nothing is touched once the view has gone.
+struct DownloadSetup
+{
+    KitButtonBase *button = nullptr;
+    // How the button's label changes (the kit's buttons name it differently).
+    std::function<void(const QString &label)> setLabel;
+    QString savingLabel;
+    // The copy's request, made as each download starts.
+    std::function<CopyRequest()> request;
+    // Names the task in the log should it throw.
+    const char *what = "download";
+};
+
+class DownloadRun : public QObject
+{
+    Q_OBJECT
+public:
+    // view is where the toasts show, and the run's parent.
+    DownloadRun(QWidget *view, DownloadSetup setup);
+
+    bool isSaving() const { return m_saving; }
+    // Starts a copy; nothing while one runs.
+    void start();
+
+signals:
+    void finished(const QString &written);
+
+private:
+    QCoro::Task<void> run(CopyRequest request);
+    void setSaving(bool saving);
+
+    QWidget *m_view;
+    DownloadSetup m_setup;
+    bool m_saving = false;
+};
+
 } // namespace ViewerSupport
 
 // A glyph of the icon font in a square a fifth larger than it, in a colour
