@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QMargins>
+
+class QWidget;
+
+namespace kit {
+
+// A plain row that holds child at its start at its own width, the rest of
+// the row left empty; the row's margins as given.
+QWidget *leadingRow(QWidget *child, QMargins margins);
+
+} // namespace kit
