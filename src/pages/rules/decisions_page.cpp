@@ -112,13 +112,8 @@ QString DecisionsPage::summaryOf(const QList<QJsonObject> &items)
 
 ListPageBase::Spec DecisionsPage::spec(DecisionsPage *page)
 {
-    Spec spec;
-    spec.title = QStringLiteral("Decisions");
-    spec.searchHint = QStringLiteral("Search your rules");
-    spec.debounce = std::chrono::milliseconds(0);
-    spec.failure.title = QStringLiteral("I had trouble loading your decisions");
-    // F5, Ctrl+R or a pull past the top read page 1 again.
-    spec.pullToRefresh = true;
+    Spec spec = rulepieces::listSpec(QStringLiteral("Decisions"), QStringLiteral("Search your rules"),
+        QStringLiteral("I had trouble loading your decisions"));
     spec.filters = { { QString(), QStringLiteral("All") }, { QStringLiteral("ACTIVE"), QStringLiteral("Active") },
         { QStringLiteral("PAUSED"), QStringLiteral("Paused") },
         { QStringLiteral("ARCHIVED"), QStringLiteral("Archived") } };

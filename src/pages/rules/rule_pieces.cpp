@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QVBoxLayout>
+#include <chrono>
 
 namespace { } // namespace
 
@@ -104,6 +105,17 @@ QWidget *errorCard(
     retry->setObjectName(QStringLiteral("retryButton"));
     column->addWidget(retry, 0, Qt::AlignRight);
     return card;
+}
+
+ListPageBase::Spec listSpec(const QString &title, const QString &searchHint, const QString &failureTitle)
+{
+    ListPageBase::Spec spec;
+    spec.title = title;
+    spec.searchHint = searchHint;
+    spec.debounce = std::chrono::milliseconds(0);
+    spec.failure.title = failureTitle;
+    spec.pullToRefresh = true;
+    return spec;
 }
 
 QWidget *spacedRow(QWidget *card, int gap)
