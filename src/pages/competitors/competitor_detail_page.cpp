@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
@@ -413,11 +414,7 @@ QWidget *CompetitorDetailPage::accounts(const CompetitorDetail &detail) const
         rows.append(
             linkRow(QStringLiteral("accountRow:") + account.id, body, competitorpieces::profileUrl(account), 16));
     }
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 24);
-    column->addWidget(rowsCard(QStringLiteral("accountsStrip"), rows));
-    return holder;
+    return kit::insetBox(rowsCard(QStringLiteral("accountsStrip"), rows), { 0, 0, 0, 24 });
 }
 
 QWidget *CompetitorDetailPage::activity(const CompetitorDetail &detail) const

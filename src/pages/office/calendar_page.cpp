@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_calendar_widget.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
@@ -184,11 +185,7 @@ QList<KeyedColumn::Entry> CalendarPage::sections(const CalendarEvents &loaded)
                         m_context.navigator->push(QStringLiteral("/speech"));
                 });
                 // 16 px between the cards.
-                auto *holder = new QWidget;
-                auto *spaced = new QVBoxLayout(holder);
-                spaced->setContentsMargins(0, 0, 0, 16);
-                spaced->addWidget(card);
-                return holder;
+                return kit::insetBox(card, { 0, 0, 0, 16 });
             },
             {} });
     return out;

@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -270,11 +271,7 @@ QWidget *DecisionsPage::ruleRow(const Decision &decision)
     };
     auto *accordion = new ElegantAccordion(options);
     accordion->setObjectName(QStringLiteral("rule:") + id);
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 12);
-    column->addWidget(accordion);
-    return holder;
+    return kit::insetBox(accordion, { 0, 0, 0, 12 });
 }
 
 int DecisionsPage::rowOf(const QString &id) const

@@ -1,8 +1,9 @@
-#include "theme/ui/leading_row.h"
+#include "theme/ui/holder_box.h"
 
 #include "theme/ui/laid_box.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace kit {
@@ -14,6 +15,13 @@ QWidget *leadingRow(QWidget *child, QMargins margins)
     line->addWidget(child);
     line->addStretch(1);
     return row;
+}
+
+QWidget *insetBox(QWidget *child, QMargins margins)
+{
+    auto *box = new QWidget;
+    columnLayout(box, margins)->addWidget(child);
+    return box;
 }
 
 } // namespace kit
