@@ -18,7 +18,6 @@
 #include "widgets/calendar_event_card.h"
 #include "widgets/composer/screen_context.h"
 
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -154,11 +153,7 @@ QList<KeyedColumn::Entry> CalendarPage::sections(const CalendarEvents &loaded)
     out.append({ QStringLiteral("heading"), heading.toUtf8(),
         [heading](QWidget *) -> QWidget * {
             // Inset to line up with the month's edge and the cards below it.
-            auto *box = new QWidget;
-            auto *inset = new QHBoxLayout(box);
-            inset->setContentsMargins(8, 8, 8, 0);
-            inset->addWidget(kit::text(TextRole::HeadlineSmall, heading, {}, 600));
-            return box;
+            return kit::insetBox(kit::text(TextRole::HeadlineSmall, heading, {}, 600), { 8, 8, 8, 0 });
         },
         {} });
     const QList<TrackedEvent> day = CalendarUtils::getEventsForDate(m_selected, loaded.events);
