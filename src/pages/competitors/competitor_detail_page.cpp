@@ -9,6 +9,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/holder_box.h"
 #include "theme/ui/kit_text.h"
@@ -34,32 +35,17 @@ namespace {
 namespace competitor_detail {
 
 // A rounded box filled with a colour, holding one widget centred.
-class TintBox : public QWidget
+class TintBox : public FilledBox
 {
 public:
     TintBox(QColor fill, int size, qreal radius, QWidget *inside)
-        : m_fill(fill)
-        , m_radius(radius)
+        : FilledBox([fill] { return fill; }, radius)
     {
         setFixedSize(size, size);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(inside, 0, Qt::AlignCenter);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        painter.fillPath(box, m_fill);
-    }
-
-private:
-    QColor m_fill;
-    qreal m_radius;
 };
 
 // A full-width box with the faint overlay fill and, optionally, a border.
