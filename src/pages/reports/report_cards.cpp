@@ -41,29 +41,15 @@ int labelColumnWidth()
 }
 
 // The narrow colour bar on the left of a strip or a special card.
-class ColourBar : public QWidget
+class ColourBar : public FilledBox
 {
 public:
     ColourBar(QColor colour, qreal opacity, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_colour(colour)
-        , m_opacity(opacity)
+        : FilledBox([colour, opacity] { return AppTheme::withOpacity(colour, opacity); }, 2, parent)
     {
         setFixedWidth(kBarWidth);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(m_colour, m_opacity), 2);
-    }
-
-private:
-    QColor m_colour;
-    qreal m_opacity;
 };
 
 QWidget *cardHeader(const QString &title, const std::optional<QString> &subtitle)
