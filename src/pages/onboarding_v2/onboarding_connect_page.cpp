@@ -191,9 +191,7 @@ protected:
         const qreal chosen = m_tweens->value(m_key, m_selected ? 1 : 0);
         const QColor fill = KeyedTweens::blend(AppTheme::bgSecondary(), AppTheme::withOpacity(accent, 0.08), chosen);
         const QColor border = KeyedTweens::blend(AppTheme::bdrLight(), AppTheme::withOpacity(accent, 0.32), chosen);
-        painter.setPen(QPen(border, 1));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), fill, border, 8);
     }
     void mouseReleaseEvent(QMouseEvent *) override
     {

@@ -144,9 +144,8 @@ void ReportStripRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrLight(), m_active ? 1.0 : 0.6), 1));
-    painter.setBrush(AppTheme::bgCard());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::bgCard(),
+        AppTheme::withOpacity(AppTheme::bdrLight(), m_active ? 1.0 : 0.6), 6);
 }
 
 void ReportStripRow::mouseReleaseEvent(QMouseEvent *event)
