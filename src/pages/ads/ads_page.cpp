@@ -280,14 +280,11 @@ QCoro::Task<void> AdsPage::runAction(adsrules::AdsAction action, AdCampaignMetri
         co_return;
     }
     if (action == AdsAction::remove) {
-        ElegantConfirmOptions confirm;
-        confirm.title = QStringLiteral("Delete this campaign?");
-        confirm.confirmLabel = QStringLiteral("Delete");
-        confirm.body = adsrules::deleteBody(campaign);
-        confirm.destructive = true;
-        auto asking = showElegantConfirm(this, confirm);
-        const std::optional<bool> answer = co_await std::move(asking);
-        if (answer != true || !self)
+        const QString title = QStringLiteral("Delete this campaign?");
+        const QString body = adsrules::deleteBody(campaign);
+        const QString confirmLabel = QStringLiteral("Delete");
+        const bool agreed = co_await confirmDestructive(this, title, body, confirmLabel);
+        if (!agreed || !self)
             co_return;
     }
     // Only an absent id is caught here; an empty one reaches the view model,

@@ -185,9 +185,7 @@ void RangePill::paintEvent(QPaintEvent *)
     QColor fill = m_selected ? QColor::fromRgba(kAccentRgb) : AppTheme::bgSecondary();
     if (m_selected)
         fill.setAlphaF(0.12F);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    paintFilledRoundedRect(p, QRectF(rect()), fill, height() / 2.0);
     p.setFont(TextStyle { 13, 600, 0, 1.2, {} }.font());
     QColor text = m_selected ? QColor::fromRgba(kAccentRgb) : AppTheme::txtSecondary();
     if (isInert())

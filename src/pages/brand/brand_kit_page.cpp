@@ -11,6 +11,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/setup_list_page.h"
@@ -202,12 +203,7 @@ QList<KeyedColumn::Entry> BrandKitPage::rowEntries() const
                             self->openNewForm();
                     });
                 add->setObjectName(QStringLiteral("addBrandKit"));
-                auto *row = new QWidget;
-                auto *line = new QHBoxLayout(row);
-                line->setContentsMargins(0, 4, 0, 0);
-                line->addWidget(add);
-                line->addStretch(1);
-                return row;
+                return kit::leadingRow(add, { 0, 4, 0, 0 });
             },
             {} });
     return entries;

@@ -9,7 +9,9 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
@@ -33,32 +35,17 @@ namespace {
 namespace competitor_detail {
 
 // A rounded box filled with a colour, holding one widget centred.
-class TintBox : public QWidget
+class TintBox : public FilledBox
 {
 public:
     TintBox(QColor fill, int size, qreal radius, QWidget *inside)
-        : m_fill(fill)
-        , m_radius(radius)
+        : FilledBox([fill] { return fill; }, radius)
     {
         setFixedSize(size, size);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(inside, 0, Qt::AlignCenter);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        painter.fillPath(box, m_fill);
-    }
-
-private:
-    QColor m_fill;
-    qreal m_radius;
 };
 
 // A full-width box with the faint overlay fill and, optionally, a border.
@@ -413,11 +400,7 @@ QWidget *CompetitorDetailPage::accounts(const CompetitorDetail &detail) const
         rows.append(
             linkRow(QStringLiteral("accountRow:") + account.id, body, competitorpieces::profileUrl(account), 16));
     }
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 24);
-    column->addWidget(rowsCard(QStringLiteral("accountsStrip"), rows));
-    return holder;
+    return kit::insetBox(rowsCard(QStringLiteral("accountsStrip"), rows), { 0, 0, 0, 24 });
 }
 
 QWidget *CompetitorDetailPage::activity(const CompetitorDetail &detail) const

@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_list_controls.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -24,8 +25,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -33,11 +32,13 @@ namespace {
 namespace competitors_list {
 
 // The account as a small tinted box: the platform's glyph and "@handle".
-class PlatformChip : public QWidget
+class PlatformChip : public FilledBox
 {
 public:
     explicit PlatformChip(const CompetitorAccount &account)
-        : m_accent(competitorpieces::platformAccent(account.platform))
+        : FilledBox([accent = competitorpieces::platformAccent(
+                         account.platform)] { return AppTheme::withOpacity(accent, 0.10); },
+            4)
     {
         setObjectName(QStringLiteral("platformChip:") + account.platform.toUpper());
         auto *row = new QHBoxLayout(this);
@@ -50,19 +51,6 @@ public:
         handle->setObjectName(QStringLiteral("chipHandle"));
         row->addWidget(handle);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 4, 4);
-        painter.fillPath(box, AppTheme::withOpacity(m_accent, 0.10));
-    }
-
-private:
-    QColor m_accent;
 };
 
 std::optional<QString> firstLabel(const QList<CompetitorAccount> &accounts)

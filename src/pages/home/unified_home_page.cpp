@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -21,30 +22,16 @@
 
 namespace {
 // A flat block of the loading placeholder.
-class ShimmerBox : public QWidget
+class ShimmerBox : public FilledBox
 {
 public:
     ShimmerBox(int width, int height, qreal radius, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_radius(radius)
+        : FilledBox([] { return HomeLabels::secondaryAt(0.1); }, radius, parent)
     {
         if (width > 0)
             setFixedWidth(width);
         setFixedHeight(height);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        painter.fillPath(path, HomeLabels::secondaryAt(0.1));
-    }
-
-private:
-    qreal m_radius;
 };
 
 // The compact home's input bar stand-in at the bottom of the placeholder.

@@ -18,6 +18,7 @@
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/media/picture_avatar.h"
@@ -294,11 +295,7 @@ void LeaderProfilePage::addSections()
     profile.isEmpty = [](const QJsonObject &) { return false; };
     profile.skeleton = [] {
         // In a holder: the sections' template names the state it stands for.
-        auto *holder = new QWidget;
-        auto *column = new QVBoxLayout(holder);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(profileSkeleton());
-        return holder;
+        return kit::insetBox(profileSkeleton(), { 0, 0, 0, 0 });
     };
     profile.rows = [this](const QJsonObject &shown) { return profileRows(shown); };
     m_profile = m_view->addSection(std::move(profile));

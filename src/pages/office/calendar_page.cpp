@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_calendar_widget.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
@@ -17,7 +18,6 @@
 #include "widgets/calendar_event_card.h"
 #include "widgets/composer/screen_context.h"
 
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -153,11 +153,7 @@ QList<KeyedColumn::Entry> CalendarPage::sections(const CalendarEvents &loaded)
     out.append({ QStringLiteral("heading"), heading.toUtf8(),
         [heading](QWidget *) -> QWidget * {
             // Inset to line up with the month's edge and the cards below it.
-            auto *box = new QWidget;
-            auto *inset = new QHBoxLayout(box);
-            inset->setContentsMargins(8, 8, 8, 0);
-            inset->addWidget(kit::text(TextRole::HeadlineSmall, heading, {}, 600));
-            return box;
+            return kit::insetBox(kit::text(TextRole::HeadlineSmall, heading, {}, 600), { 8, 8, 8, 0 });
         },
         {} });
     const QList<TrackedEvent> day = CalendarUtils::getEventsForDate(m_selected, loaded.events);
@@ -184,11 +180,7 @@ QList<KeyedColumn::Entry> CalendarPage::sections(const CalendarEvents &loaded)
                         m_context.navigator->push(QStringLiteral("/speech"));
                 });
                 // 16 px between the cards.
-                auto *holder = new QWidget;
-                auto *spaced = new QVBoxLayout(holder);
-                spaced->setContentsMargins(0, 0, 0, 16);
-                spaced->addWidget(card);
-                return holder;
+                return kit::insetBox(card, { 0, 0, 0, 16 });
             },
             {} });
     return out;

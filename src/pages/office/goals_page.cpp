@@ -341,14 +341,11 @@ QCoro::Task<void> GoalsPage::openMenu(Goal goal, QPointer<QWidget> button)
 QCoro::Task<void> GoalsPage::deleteGoal(Goal goal)
 {
     QPointer<GoalsPage> self(this);
-    ElegantConfirmOptions ask;
-    ask.title = QStringLiteral("Delete this goal?");
-    ask.body = QStringLiteral("I'll remove it from your goals. Strategies that served it are untouched.");
-    ask.confirmLabel = QStringLiteral("Delete");
-    ask.cancelLabel = QStringLiteral("Cancel");
-    ask.destructive = true;
-    const std::optional<bool> answer = co_await showElegantConfirm(this, ask);
-    if (!self || answer != true || m_busy.contains(goal.id))
+    const QString title = QStringLiteral("Delete this goal?");
+    const QString body = QStringLiteral("I'll remove it from your goals. Strategies that served it are untouched.");
+    const QString confirmLabel = QStringLiteral("Delete");
+    const bool agreed = co_await confirmDestructive(this, title, body, confirmLabel);
+    if (!self || !agreed || m_busy.contains(goal.id))
         co_return;
     m_busy.insert(goal.id);
     frame()->refresh();

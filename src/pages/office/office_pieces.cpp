@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_text.h"
 #include "widgets/page/list_page_composer.h"
 
@@ -30,11 +31,7 @@ QWidget *rowCard(QWidget *body, const QString &objectName, int gap, std::functio
     card->setChild(body);
     if (onTap)
         card->setOnTap(std::move(onTap));
-    auto *holder = new QWidget;
-    auto *spaced = new QVBoxLayout(holder);
-    spaced->setContentsMargins(0, 0, 0, gap);
-    spaced->addWidget(card);
-    return holder;
+    return kit::insetBox(card, { 0, 0, 0, gap });
 }
 
 RowHead rowHead(const QString &name, const QString &nameObject, int weight, ElegantToneChip *status)

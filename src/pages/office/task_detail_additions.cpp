@@ -279,13 +279,11 @@ QCoro::Task<void> TaskDetailPage::removeFile(Attachment file)
         co_return;
     const QString id = shown->id;
     QPointer<TaskDetailPage> guard(this);
-    ElegantConfirmOptions options;
-    options.title = QStringLiteral("Remove file?");
-    options.body = QStringLiteral("\"%1\" will be removed from this task.").arg(file.fileName);
-    options.confirmLabel = QStringLiteral("Remove");
-    options.destructive = true;
-    const std::optional<bool> confirmed = co_await showElegantConfirm(this, options);
-    if (!guard || !confirmed.value_or(false))
+    const QString title = QStringLiteral("Remove file?");
+    const QString body = QStringLiteral("\"%1\" will be removed from this task.").arg(file.fileName);
+    const QString confirmLabel = QStringLiteral("Remove");
+    const bool agreed = co_await confirmDestructive(this, title, body, confirmLabel);
+    if (!guard || !agreed)
         co_return;
     TaskService service(m_context.http);
     const bool removed = co_await service.removeTaskAttachment(id, file.id);

@@ -16,6 +16,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
@@ -26,7 +27,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -64,11 +64,7 @@ QWidget *TaskDetailPage::stripSection(const TaskDetailLoad &load)
         = [](const QString &name, const QString &text, ElegantTone tone, std::function<void(QWidget *)> onTap) {
               auto *toneChip = new ElegantToneChip(text, tone, false);
               toneChip->setObjectName(QStringLiteral("taskFieldChip:") + name);
-              auto *holder = new QWidget;
-              auto *line = new QHBoxLayout(holder);
-              line->setContentsMargins(0, 0, 0, 0);
-              line->addWidget(toneChip);
-              line->addStretch(1);
+              QWidget *holder = kit::leadingRow(toneChip, { 0, 0, 0, 0 });
               const QPointer<QWidget> anchor(toneChip);
               auto *tap = new Tappable(holder, [anchor, onTap] {
                   if (anchor)

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/kit_tween.h"
@@ -106,9 +107,7 @@ protected:
             QColor edge = on ? accent : AppTheme::bdrLight();
             if (on)
                 edge.setAlphaF(0.4);
-            p.setPen(QPen(edge, 1));
-            p.setBrush(ground);
-            p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+            paintOutlinedRoundedRect(p, QRectF(r), ground, edge, 16);
             p.setFont(title);
             p.setPen(on ? accent : AppTheme::txtSecondary());
             const int tw = QFontMetrics(title).horizontalAdvance(m_tabs.at(i).first);
@@ -265,9 +264,7 @@ struct TaskGridView::Column : QWidget
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::bdrLight(), 1));
-        p.setBrush(AppTheme::bgSecondary());
-        p.drawRoundedRect(QRectF(header->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        paintOutlinedRoundedRect(p, QRectF(header->geometry()), AppTheme::bgSecondary(), AppTheme::bdrLight(), 10);
     }
 
     QString key;

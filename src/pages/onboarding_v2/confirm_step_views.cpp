@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
@@ -197,9 +198,7 @@ void TickCard::paintEvent(QPaintEvent *)
         = KeyedTweens::blend(rest, AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.14 : 0.08), shown);
     const QColor border = KeyedTweens::blend(
         AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.3), AppTheme::withOpacity(accent, 0.45), shown);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintOutlinedRoundedRect(painter, QRectF(rect()), fill, border, 12);
 }
 
 void TickCard::mouseReleaseEvent(QMouseEvent *event)

@@ -10,6 +10,7 @@
 #include "theme/icon.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
@@ -54,9 +55,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.4), 1));
-        painter.setBrush(AppTheme::bgSecondary());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        paintOutlinedRoundedRect(
+            painter, QRectF(rect()), AppTheme::bgSecondary(), AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.4), 10);
         painter.setPen(AppTheme::txtSecondary());
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter, m_text);

@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "utils/app_route_context.h"
 #include "utils/iso8601.h"
 #include "utils/role_based_navigation.h"
@@ -50,9 +51,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::bdrHairline(), 1));
-        painter.setBrush(AppTheme::bgCard());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrHairline(), 14);
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
@@ -138,9 +139,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::bdrLight(), 1));
-        painter.setBrush(AppTheme::bgSecondary());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::bgSecondary(), AppTheme::bdrLight(), 6);
         Icon::paintGlyph(painter, m_icon, AppTheme::txtSecondary(), rect(), 20);
     }
 

@@ -30,34 +30,26 @@ bool isLinkedInProvider(const QString &provider)
 }
 
 // A small label in a colour on the same colour at 12 %.
-class ConnectBadgePill : public QWidget
+class ConnectBadgePill : public FilledBox
 {
 public:
-    ConnectBadgePill(const QString &label, std::function<QColor()> color, QWidget *parent)
-        : QWidget(parent)
-        , m_color(std::move(color))
+    ConnectBadgePill(const QString &label, const std::function<QColor()> &color, QWidget *parent)
+        : FilledBox(
+            [color] {
+                QColor fill = color();
+                fill.setAlphaF(0.12);
+                return fill;
+            },
+            4, parent)
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(6, 2, 6, 2);
         auto *line = new ElegantLabel(label, this);
-        line->setStyle(TextStyle { 12, 700, 0.4, 1.3, m_color() });
-        line->setColorFunction(m_color);
+        line->setStyle(TextStyle { 12, 700, 0.4, 1.3, color() });
+        line->setColorFunction(color);
         row->addWidget(line);
         setObjectName(QStringLiteral("requirementBadge"));
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_color();
-        fill.setAlphaF(0.12);
-        paintFilledRoundedRect(painter, QRectF(rect()), fill, 4);
-    }
-
-private:
-    std::function<QColor()> m_color;
 };
 
 QWidget *requirementBadge(const PersonaConnectionEntry &entry, QWidget *parent)
@@ -199,9 +191,7 @@ protected:
         const qreal chosen = m_tweens->value(m_key, m_selected ? 1 : 0);
         const QColor fill = KeyedTweens::blend(AppTheme::bgSecondary(), AppTheme::withOpacity(accent, 0.08), chosen);
         const QColor border = KeyedTweens::blend(AppTheme::bdrLight(), AppTheme::withOpacity(accent, 0.32), chosen);
-        painter.setPen(QPen(border, 1));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), fill, border, 8);
     }
     void mouseReleaseEvent(QMouseEvent *) override
     {

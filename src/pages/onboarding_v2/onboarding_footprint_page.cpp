@@ -9,6 +9,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/keyed_tweens.h"
@@ -64,9 +65,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = AppTheme::accentAdapted(QColor::fromRgba(kHqAccent));
         const qreal shown = m_tweens->value(m_key, m_marked ? 1 : 0);
-        painter.setPen(QPen(KeyedTweens::blend(AppTheme::bdrLight(), AppTheme::withOpacity(accent, 0.5), shown), 1));
-        painter.setBrush(KeyedTweens::blend(Qt::transparent, AppTheme::withOpacity(accent, 0.1), shown));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutlinedRoundedRect(painter, QRectF(rect()),
+            KeyedTweens::blend(Qt::transparent, AppTheme::withOpacity(accent, 0.1), shown),
+            KeyedTweens::blend(AppTheme::bdrLight(), AppTheme::withOpacity(accent, 0.5), shown), 8);
         painter.setPen(KeyedTweens::blend(AppTheme::txtTertiary(), accent, shown));
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter,

@@ -96,9 +96,9 @@ protected:
         const QColor rest = m_alternate ? AppTheme::subtleOverlay(0.03) : QColor(Qt::transparent);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(KeyedTweens::blend(AppTheme::bdrLight(), AppTheme::withOpacity(accent, 0.45), shown), 1));
-        painter.setBrush(KeyedTweens::blend(rest, AppTheme::accentBgTint(accent), shown));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        paintOutlinedRoundedRect(painter, QRectF(rect()),
+            KeyedTweens::blend(rest, AppTheme::accentBgTint(accent), shown),
+            KeyedTweens::blend(AppTheme::bdrLight(), AppTheme::withOpacity(accent, 0.45), shown), 10);
     }
 
 private:

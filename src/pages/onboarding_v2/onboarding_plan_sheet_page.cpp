@@ -5,6 +5,7 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -74,9 +75,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = AppTheme::accentAdapted(QColor::fromRgba(kSheetIndigo));
         const qreal shown = m_tweens->value(m_key, m_selected ? 1 : 0);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(KeyedTweens::blend(AppTheme::bgSecondary(), AppTheme::withOpacity(accent, 0.10), shown));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
+        paintFilledRoundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+            KeyedTweens::blend(AppTheme::bgSecondary(), AppTheme::withOpacity(accent, 0.10), shown), height() / 2.0);
         painter.setFont(chipFont());
         painter.setPen(KeyedTweens::blend(AppTheme::txtSecondary(), accent, shown));
         painter.drawText(rect(), Qt::AlignCenter, m_text);

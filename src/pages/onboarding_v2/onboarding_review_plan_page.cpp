@@ -13,6 +13,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/owned_popup.h"
@@ -26,8 +27,6 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -52,11 +51,12 @@ QString joinDays(const QStringList &days)
 }
 
 // The goal's schedule as a tappable chip: icon, phrase, chevron.
-class ScheduleChip : public QWidget
+class ScheduleChip : public FilledBox
 {
 public:
     ScheduleChip(const QString &label, std::function<void()> onTap)
-        : m_onTap(std::move(onTap))
+        : FilledBox([] { return AppTheme::bgSecondary(); }, 8)
+        , m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("scheduleChip"));
         setCursor(Qt::PointingHandCursor);
@@ -72,14 +72,6 @@ public:
     QString label() const { return m_label->text(); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
-        p.fillPath(path, AppTheme::bgSecondary());
-    }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)

@@ -157,9 +157,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_border(), 1));
-        painter.setBrush(m_fill ? m_fill() : QColor(Qt::transparent));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), m_fill ? m_fill() : QColor(Qt::transparent), m_border(), 8);
     }
 
 private:

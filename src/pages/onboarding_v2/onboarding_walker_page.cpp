@@ -8,6 +8,7 @@
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -84,9 +85,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor tint = m_tint();
-        painter.setPen(QPen(AppTheme::withOpacity(tint, 0.35), 1));
-        painter.setBrush(tint == AppTheme::bgCard() ? tint : AppTheme::withOpacity(tint, 0.07));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        paintOutlinedRoundedRect(painter, QRectF(rect()),
+            tint == AppTheme::bgCard() ? tint : AppTheme::withOpacity(tint, 0.07), AppTheme::withOpacity(tint, 0.35),
+            12);
     }
 
 private:

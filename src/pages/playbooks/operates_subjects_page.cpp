@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/skeletons.h"
@@ -313,12 +314,7 @@ QList<KeyedColumn::Entry> OperatesSubjectsPage::rows(const QList<Subject> &subje
                     });
                 add->setObjectName(QStringLiteral("addAnother:") + category);
                 add->setTextStyleColor([] { return AppTheme::accent(); });
-                auto *holder = new QWidget;
-                auto *row = new QHBoxLayout(holder);
-                row->setContentsMargins(0, 0, 0, 12);
-                row->addWidget(add);
-                row->addStretch(1);
-                return holder;
+                return kit::leadingRow(add, { 0, 0, 0, 12 });
             },
             {} });
     }

@@ -8,6 +8,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/skeletons.h"
@@ -34,11 +35,7 @@ QCoro::Task<LibraryPlaybookDetail> fetchDetail(DioClient *client, QString tag)
 // The page's own margins around what the frame shows.
 QWidget *padded(QWidget *inner)
 {
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->addWidget(inner);
-    return holder;
+    return kit::insetBox(inner, { 16, 16, 16, 24 });
 }
 
 } // namespace playbook_read

@@ -36,28 +36,15 @@ const QColor kIndigo = QColor::fromRgba(0xFF6366F1);
 const QColor kViolet = QColor::fromRgba(0xFF8B5CF6);
 
 // A rounded block in one colour (the skeletons).
-class Block : public QWidget
+class Block : public FilledBox
 {
 public:
     Block(int height, int radius, std::function<QColor()> color)
-        : m_radius(radius)
-        , m_color(std::move(color))
+        : FilledBox(std::move(color), radius)
     {
         setFixedHeight(height);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintFilledRoundedRect(painter, rect(), m_color(), m_radius);
-    }
-
-private:
-    int m_radius;
-    std::function<QColor()> m_color;
 };
 
 // The indigo-to-violet surface of the card tiles and the audio card.

@@ -41,29 +41,15 @@ int labelColumnWidth()
 }
 
 // The narrow colour bar on the left of a strip or a special card.
-class ColourBar : public QWidget
+class ColourBar : public FilledBox
 {
 public:
     ColourBar(QColor colour, qreal opacity, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_colour(colour)
-        , m_opacity(opacity)
+        : FilledBox([colour, opacity] { return AppTheme::withOpacity(colour, opacity); }, 2, parent)
     {
         setFixedWidth(kBarWidth);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(m_colour, m_opacity), 2);
-    }
-
-private:
-    QColor m_colour;
-    qreal m_opacity;
 };
 
 QWidget *cardHeader(const QString &title, const std::optional<QString> &subtitle)
@@ -158,9 +144,8 @@ void ReportStripRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrLight(), m_active ? 1.0 : 0.6), 1));
-    painter.setBrush(AppTheme::bgCard());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::bgCard(),
+        AppTheme::withOpacity(AppTheme::bdrLight(), m_active ? 1.0 : 0.6), 6);
 }
 
 void ReportStripRow::mouseReleaseEvent(QMouseEvent *event)

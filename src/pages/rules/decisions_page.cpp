@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -112,13 +113,8 @@ QString DecisionsPage::summaryOf(const QList<QJsonObject> &items)
 
 ListPageBase::Spec DecisionsPage::spec(DecisionsPage *page)
 {
-    Spec spec;
-    spec.title = QStringLiteral("Decisions");
-    spec.searchHint = QStringLiteral("Search your rules");
-    spec.debounce = std::chrono::milliseconds(0);
-    spec.failure.title = QStringLiteral("I had trouble loading your decisions");
-    // F5, Ctrl+R or a pull past the top read page 1 again.
-    spec.pullToRefresh = true;
+    Spec spec = rulepieces::listSpec(QStringLiteral("Decisions"), QStringLiteral("Search your rules"),
+        QStringLiteral("I had trouble loading your decisions"));
     spec.filters = { { QString(), QStringLiteral("All") }, { QStringLiteral("ACTIVE"), QStringLiteral("Active") },
         { QStringLiteral("PAUSED"), QStringLiteral("Paused") },
         { QStringLiteral("ARCHIVED"), QStringLiteral("Archived") } };
@@ -275,11 +271,7 @@ QWidget *DecisionsPage::ruleRow(const Decision &decision)
     };
     auto *accordion = new ElegantAccordion(options);
     accordion->setObjectName(QStringLiteral("rule:") + id);
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 12);
-    column->addWidget(accordion);
-    return holder;
+    return kit::insetBox(accordion, { 0, 0, 0, 12 });
 }
 
 int DecisionsPage::rowOf(const QString &id) const

@@ -159,13 +159,9 @@ QString InputStreamsPage::composerSeed()
 
 ListPageBase::Spec InputStreamsPage::spec(InputStreamsPage *page, const std::optional<QString> &provider)
 {
-    Spec spec;
-    spec.title = pageTitle(provider);
-    spec.searchHint = QStringLiteral("Search what I watch");
-    spec.debounce = std::chrono::milliseconds(0);
-    spec.pullToRefresh = true;
-    spec.failure = PageFailureWords { QStringLiteral("I couldn't load your sources"), std::nullopt,
-        QStringLiteral("Try again"), {} };
+    Spec spec = rulepieces::listSpec(
+        pageTitle(provider), QStringLiteral("Search what I watch"), QStringLiteral("I couldn't load your sources"));
+    spec.failure.actionLabel = QStringLiteral("Try again");
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.empty = [page](const ListQuery &query) -> QWidget * {

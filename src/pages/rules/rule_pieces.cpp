@@ -6,6 +6,7 @@
 #include "theme/ui/colour_dot.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "widgets/page/page_context.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QVBoxLayout>
+#include <chrono>
 
 namespace { } // namespace
 
@@ -106,13 +108,20 @@ QWidget *errorCard(
     return card;
 }
 
+ListPageBase::Spec listSpec(const QString &title, const QString &searchHint, const QString &failureTitle)
+{
+    ListPageBase::Spec spec;
+    spec.title = title;
+    spec.searchHint = searchHint;
+    spec.debounce = std::chrono::milliseconds(0);
+    spec.failure.title = failureTitle;
+    spec.pullToRefresh = true;
+    return spec;
+}
+
 QWidget *spacedRow(QWidget *card, int gap)
 {
-    auto *holder = new QWidget;
-    auto *spaced = new QVBoxLayout(holder);
-    spaced->setContentsMargins(0, 0, 0, gap);
-    spaced->addWidget(card);
-    return holder;
+    return kit::insetBox(card, { 0, 0, 0, gap });
 }
 
 void toggleOnTap(ElegantCard *card, const QString &id, QSet<QString> &open, std::function<void()> redraw)

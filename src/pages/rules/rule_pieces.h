@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "widgets/page/list_page.h"
 
 #include <QColor>
 #include <QJsonValue>
@@ -29,6 +30,11 @@ QWidget *emptyCard(const QString &title, const QString &text, const QString &but
 // The card of a failed load: a heading, the failure's words and Retry.
 QWidget *errorCard(
     const QString &heading, const QString &message, const QString &retryLabel, std::function<void()> onRetry);
+
+// What a rule list's page starts from: its title, its search field's hint
+// and the heading of a failed load; the search reads the rows loaded, so it
+// answers at once, and F5, Ctrl+R or a pull past the top read page 1 again.
+ListPageBase::Spec listSpec(const QString &title, const QString &searchHint, const QString &failureTitle);
 
 // A list row's card with `gap` pixels under it.
 QWidget *spacedRow(QWidget *card, int gap);

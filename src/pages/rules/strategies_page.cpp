@@ -74,13 +74,8 @@ QString StrategiesPage::summaryOf(const QList<QJsonObject> &items)
 
 ListPageBase::Spec StrategiesPage::spec(StrategiesPage *page)
 {
-    Spec spec;
-    spec.title = QStringLiteral("Strategies");
-    spec.searchHint = QStringLiteral("Search your strategies");
-    spec.debounce = std::chrono::milliseconds(0);
-    spec.failure.title = QStringLiteral("I had trouble loading your strategies");
-    // F5, Ctrl+R or a pull past the top read page 1 again.
-    spec.pullToRefresh = true;
+    Spec spec = rulepieces::listSpec(QStringLiteral("Strategies"), QStringLiteral("Search your strategies"),
+        QStringLiteral("I had trouble loading your strategies"));
     spec.filters = { { QString(), QStringLiteral("Everything") },
         { QStringLiteral("ACTIVE"), QStringLiteral("Running") },
         { QStringLiteral("PENDING"), QStringLiteral("Drafts") }, { QStringLiteral("PAUSED"), QStringLiteral("Paused") },

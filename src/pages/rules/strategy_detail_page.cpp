@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
@@ -127,9 +128,7 @@ protected:
         ElegantCard::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_border(), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(boxRect().adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        paintOutlinedRoundedRect(painter, boxRect(), Qt::NoBrush, m_border(), 6);
     }
 
 private:

@@ -675,18 +675,15 @@ QCoro::Task<void> AccountsConnectionsPage::promptXAccountSwitch()
 QCoro::Task<void> AccountsConnectionsPage::disconnectEntry(ConnectorEntry entry)
 {
     QPointer<AccountsConnectionsPage> self(this);
-    ElegantConfirmOptions options;
-    options.confirmLabel = QStringLiteral("Disconnect");
-    options.destructive = true;
-    if (entry.isProduct()) {
-        options.title = QStringLiteral("Disconnect?");
-        options.body = QStringLiteral("This will deactivate associated accounts for this product.");
-    } else {
-        options.title = QStringLiteral("Disconnect ") + entry.platform + u'?';
-        options.body = QStringLiteral("This will revoke access and deactivate linked accounts.");
+    QString title = QStringLiteral("Disconnect?");
+    QString body = QStringLiteral("This will deactivate associated accounts for this product.");
+    if (!entry.isProduct()) {
+        title = QStringLiteral("Disconnect ") + entry.platform + u'?';
+        body = QStringLiteral("This will revoke access and deactivate linked accounts.");
     }
-    const std::optional<bool> answer = co_await showElegantConfirm(this, options);
-    if (!self || answer != true)
+    const QString confirmLabel = QStringLiteral("Disconnect");
+    const bool agreed = co_await confirmDestructive(this, title, body, confirmLabel);
+    if (!self || !agreed)
         co_return;
     bool done = false;
     try {

@@ -335,14 +335,13 @@ QCoro::Task<void> AccountsConnectionsPage::disconnectAccount(ProductConnectionAc
 {
     QPointer<AccountsConnectionsPage> self(this);
     QPointer<QWidget> panel(sheet);
-    ElegantConfirmOptions options;
-    options.confirmLabel = QStringLiteral("Disconnect");
-    options.destructive = true;
-    options.title = QStringLiteral("Disconnect ") + account.accountLabel.value_or(account.providerAccountId) + u'?';
-    options.body = QStringLiteral(
+    const QString title
+        = QStringLiteral("Disconnect ") + account.accountLabel.value_or(account.providerAccountId) + u'?';
+    const QString body = QStringLiteral(
         "This will remove just this one account. Other connected accounts on this product stay active.");
-    const std::optional<bool> answer = co_await showElegantConfirm(this, options);
-    if (!self || answer != true)
+    const QString confirmLabel = QStringLiteral("Disconnect");
+    const bool agreed = co_await confirmDestructive(this, title, body, confirmLabel);
+    if (!self || !agreed)
         co_return;
     if (panel)
         closeModal(panel);

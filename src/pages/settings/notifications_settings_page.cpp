@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
+#include "theme/ui/holder_box.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -86,11 +87,7 @@ QColor secondaryText()
 // A section heading, inset like the cards beside it (their shadow room).
 QWidget *sectionHeading(QWidget *content)
 {
-    auto *box = new QWidget;
-    auto *line = new QHBoxLayout(box);
-    line->setContentsMargins(8, 8, 8, 0);
-    line->addWidget(content);
-    return box;
+    return kit::insetBox(content, { 8, 8, 8, 0 });
 }
 
 ElegantCard *settingsCard()

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/tap_area.h"
 
@@ -190,9 +191,7 @@ void StatusChip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto [background, text] = chipColors(m_status);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(background);
-    painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    paintFilledRoundedRect(painter, QRectF(rect()), background, height() / 2.0);
     painter.setPen(text);
     painter.setFont(chipFont());
     painter.drawText(rect(), Qt::AlignCenter, m_label);

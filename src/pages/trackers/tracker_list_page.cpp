@@ -153,13 +153,11 @@ QCoro::Task<void> TrackerListPage::remove(QJsonObject item)
 {
     QPointer<TrackerListPage> self(this);
     const QString name = itemName(item);
-    ElegantConfirmOptions ask;
-    ask.title = QStringLiteral("Remove tracker");
-    ask.body = QStringLiteral("Remove ") + quoted(name) + QStringLiteral(" from tracking?");
-    ask.confirmLabel = QStringLiteral("Remove");
-    ask.destructive = true;
-    const std::optional<bool> confirmed = co_await showElegantConfirm(this, ask);
-    if (!self || confirmed != true)
+    const QString title = QStringLiteral("Remove tracker");
+    const QString body = QStringLiteral("Remove ") + quoted(name) + QStringLiteral(" from tracking?");
+    const QString confirmLabel = QStringLiteral("Remove");
+    const bool agreed = co_await confirmDestructive(this, title, body, confirmLabel);
+    if (!self || !agreed)
         co_return;
     std::exception_ptr failure;
     try {

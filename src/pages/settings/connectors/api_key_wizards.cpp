@@ -21,14 +21,6 @@ ApiKeyConnectorSpec fourSteps(const char *title, const char *provider, const cha
     return spec;
 }
 
-QList<wizardparts::Instruction> stepRows(std::initializer_list<std::pair<const char *, const char *>> rows)
-{
-    QList<wizardparts::Instruction> out;
-    for (const auto &[title, detail] : rows)
-        out.append({ QString::fromUtf8(title), QString::fromUtf8(detail) });
-    return out;
-}
-
 } // namespace
 
 std::optional<ApiKeyConnectorSpec> ApiKeyConnectorSpec::forKey(const QString &key)
@@ -38,7 +30,7 @@ std::optional<ApiKeyConnectorSpec> ApiKeyConnectorSpec::forKey(const QString &ke
         ApiKeyConnectorSpec s = fourSteps("Connect Alohaa", "alohaa", "VOICE");
         s.instructionsTitle = QStringLiteral("Get your Alohaa API key");
         s.instructionsSubtitle = QStringLiteral("Walk through these in your Alohaa dashboard.") + walk;
-        s.steps = stepRows({ { "Sign in to your Alohaa dashboard", "app.alohaa.com" },
+        s.steps = instructionRows({ { "Sign in to your Alohaa dashboard", "app.alohaa.com" },
             { "Open Settings → Integrations → API Keys", "Find the API Keys section under Integrations." },
             { "Click Generate API Key", "A new key will be created for you." },
             { "Come back here and paste it", "Copy the key and paste it on the next screen." } });
@@ -55,7 +47,7 @@ std::optional<ApiKeyConnectorSpec> ApiKeyConnectorSpec::forKey(const QString &ke
         ApiKeyConnectorSpec s = fourSteps("Connect Bolna", "bolna", "VOICE");
         s.instructionsTitle = QStringLiteral("Get your Bolna API key");
         s.instructionsSubtitle = QStringLiteral("Walk through these in your Bolna dashboard.") + walk;
-        s.steps = stepRows({ { "Sign in to your Bolna dashboard", "platform.bolna.ai" },
+        s.steps = instructionRows({ { "Sign in to your Bolna dashboard", "platform.bolna.ai" },
             { "Click your profile → API Keys", "Open your profile menu to find the API Keys section." },
             { "Create a new API key", "Generate a new key for Dunmir Tavo." },
             { "Come back here and paste it", "Copy the key and paste it on the next screen." } });
@@ -71,7 +63,7 @@ std::optional<ApiKeyConnectorSpec> ApiKeyConnectorSpec::forKey(const QString &ke
         ApiKeyConnectorSpec s = fourSteps("Connect HeyGen", "heygen", "VIDEO_GEN");
         s.instructionsTitle = QStringLiteral("Get your HeyGen API token");
         s.instructionsSubtitle = QStringLiteral("Walk through these in your HeyGen account.") + walk;
-        s.steps = stepRows({ { "Sign in to HeyGen", "app.heygen.com" },
+        s.steps = instructionRows({ { "Sign in to HeyGen", "app.heygen.com" },
             { "Click your profile → API Token", "Open your profile menu and navigate to the API Token section." },
             { "Copy your API token", "Copy the token shown on that page." },
             { "Come back here and paste it", "Paste your API token on the next screen." } });
@@ -87,7 +79,7 @@ std::optional<ApiKeyConnectorSpec> ApiKeyConnectorSpec::forKey(const QString &ke
         ApiKeyConnectorSpec s = fourSteps("Connect OpenAI", "openai", "VIDEO_GEN");
         s.instructionsTitle = QStringLiteral("Get your OpenAI API key");
         s.instructionsSubtitle = QStringLiteral("Walk through these on the OpenAI platform.") + walk;
-        s.steps = stepRows({ { "Sign in to platform.openai.com", "Use your OpenAI account credentials." },
+        s.steps = instructionRows({ { "Sign in to platform.openai.com", "Use your OpenAI account credentials." },
             { "Open API Keys in the left navigation", "Find the API Keys section in the sidebar." },
             { "Click Create new secret key", "Give it a name so you can identify it later." },
             { "Copy the key — you can only see it once",
@@ -108,7 +100,7 @@ std::optional<ApiKeyConnectorSpec> ApiKeyConnectorSpec::forKey(const QString &ke
         s.instructionsTitle = QStringLiteral("Get your Azure OpenAI credentials");
         s.instructionsSubtitle = QStringLiteral(
             "Walk through these in the Azure portal. Keep this screen open — you'll come back to paste both values.");
-        s.steps = stepRows({ { "Sign in to the Azure portal", "portal.azure.com" },
+        s.steps = instructionRows({ { "Sign in to the Azure portal", "portal.azure.com" },
             { "Open your Azure OpenAI resource → Keys and Endpoint",
                 "Navigate to your Azure OpenAI resource and find the Keys and Endpoint section." } });
         s.steps.append({ QStringLiteral("Copy KEY 1 (or KEY 2) and the Endpoint URL"),
@@ -132,7 +124,7 @@ std::optional<ApiKeyConnectorSpec> ApiKeyConnectorSpec::forKey(const QString &ke
         s.instructionsSubtitle = QStringLiteral(
             "This is a different key from the regular Alohaa one — ask your Alohaa contact for live calling access "
             "if you don't see it. Keep this screen open; you'll come back to paste the key.");
-        s.steps = stepRows({ { "Sign in to your Alohaa dashboard", "app.alohaa.com" },
+        s.steps = instructionRows({ { "Sign in to your Alohaa dashboard", "app.alohaa.com" },
             { "Check that live calling is switched on",
                 "It's a separate add-on. If you can't find it, ask your Alohaa contact to enable it for your "
                 "account." },
@@ -154,7 +146,7 @@ std::optional<ApiKeyConnectorSpec> ApiKeyConnectorSpec::forKey(const QString &ke
         s.instructionsTitle = QStringLiteral("Get your Gnani key");
         s.instructionsSubtitle = QStringLiteral("Gnani lets me understand and speak Indian languages on a call. Keep "
                                                 "this screen open — you'll come back to paste the key.");
-        s.steps = stepRows({ { "Sign in to your Gnani account", "gnani.ai" },
+        s.steps = instructionRows({ { "Sign in to your Gnani account", "gnani.ai" },
             { "Open the API keys section", "You need one key — it covers both listening and speaking." },
             { "Generate a key", "Copy it as soon as it appears; it may not be shown again." },
             { "Come back here and paste it", "Paste the key on the next screen." } });

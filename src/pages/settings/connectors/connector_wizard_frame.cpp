@@ -1,5 +1,6 @@
 #include "pages/settings/connectors/connector_wizard_frame.h"
 
+#include "services/connections/connector_setup_service.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
@@ -20,6 +21,18 @@
 #include <utility>
 
 namespace {
+
+QCoro::Task<wizardparts::CheckAnswer> postCheck(ConnectorSetupService setup, QString path, QJsonObject body)
+{
+    wizardparts::CheckAnswer answer;
+    try {
+        answer.reply = co_await setup.postCheck(path, body);
+    } catch (const std::exception &error) {
+        // The vendor's code comes in the body of an error status.
+        answer.code = ConnectorSetupService::refusalCode(error);
+    }
+    co_return answer;
+}
 
 constexpr char32_t kInfoGlyph = 0xE0F9;
 constexpr char32_t kAlertGlyph = 0xE077;
@@ -210,6 +223,19 @@ QWidget *warningBox(const QString &text, WarningTone tone)
     return box;
 }
 
+QList<Instruction> instructionRows(std::initializer_list<std::pair<const char *, const char *>> rows)
+{
+    QList<Instruction> out;
+    for (const auto &[title, detail] : rows)
+        out.append({ QString::fromUtf8(title), QString::fromUtf8(detail) });
+    return out;
+}
+
+bool CheckAnswer::succeeded() const
+{
+    return reply && reply->value(QStringLiteral("status")).toString() == QLatin1String("success");
+}
+
 WizardStep closingStep(std::function<QWidget *()> body)
 {
     WizardStep step;
@@ -335,4 +361,9 @@ void ConnectorWizardPage::finishWithSuccess()
 {
     if (m_context.navigator)
         m_context.navigator->popWith(true);
+}
+
+QCoro::Task<wizardparts::CheckAnswer> ConnectorWizardPage::check(QString path, QJsonObject body) const
+{
+    return postCheck(ConnectorSetupService(m_context.http), std::move(path), std::move(body));
 }

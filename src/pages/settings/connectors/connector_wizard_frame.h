@@ -4,12 +4,16 @@
 #include "widgets/page/wizard_flow.h"
 
 #include <QByteArray>
+#include <QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class ElegantLabel;
 class QLineEdit;
@@ -25,6 +29,20 @@ struct Instruction
 {
     QString title;
     QString detail;
+};
+
+// Instructions from pairs of UTF-8 title and detail, in their order.
+QList<Instruction> instructionRows(std::initializer_list<std::pair<const char *, const char *>> rows);
+
+// What a credential check answered: the reply, or when it was refused the
+// code the refusal carried (none when it carried none).
+struct CheckAnswer
+{
+    std::optional<QJsonObject> reply;
+    std::optional<QString> code;
+
+    // The reply's "status" is "success".
+    bool succeeded() const;
 };
 
 // A scrolling-free column with the step's intro under the flow's heading.
@@ -103,6 +121,9 @@ protected:
     // `*value` and the flow's buttons follow it.
     QLineEdit *addBoundField(QVBoxLayout *layout, const QString &label, const QString &hint, QString *value,
         bool masked, const QString &objectName);
+    // POSTs body to the credential check at path; a refusal is answered,
+    // any other failure thrown. The request holds nothing of the page.
+    QCoro::Task<wizardparts::CheckAnswer> check(QString path, QJsonObject body) const;
 
     const PageContext &m_context;
     std::optional<QString> m_error;

@@ -1,6 +1,5 @@
 #include "pages/settings/connectors/credential_check_wizards.h"
 
-#include "services/connections/connector_setup_service.h"
 #include "theme/ui/elegant_segmented_control.h"
 
 #include <QJsonObject>
@@ -11,14 +10,6 @@
 using namespace wizardparts;
 
 namespace {
-
-QList<wizardparts::Instruction> rows(std::initializer_list<std::pair<const char *, const char *>> list)
-{
-    QList<wizardparts::Instruction> out;
-    for (const auto &[title, detail] : list)
-        out.append({ QString::fromUtf8(title), QString::fromUtf8(detail) });
-    return out;
-}
 
 const QString kJiraSite = QStringLiteral("https://yourcompany.atlassian.net");
 
@@ -54,8 +45,8 @@ std::optional<CredentialCheckSpec> CredentialCheckSpec::forKey(const QString &ke
         s.instructionsSubtitle
             = QStringLiteral("Jira uses a personal API token instead of a password. Make one in your "
                              "Atlassian account, then come back here — keep this screen open.");
-        s.steps = rows({ { "Open the Atlassian API tokens page",
-                             "id.atlassian.com/manage-profile/security/api-tokens" },
+        s.steps = instructionRows({ { "Open the Atlassian API tokens page",
+                                        "id.atlassian.com/manage-profile/security/api-tokens" },
             { "Click \"Create API token\"", "Give it a name you'll recognise, like \"Dunmir\"." },
             { "Copy the token right away", "Atlassian shows it only once — copy it before you close the dialog." } });
         s.steps.append({ QStringLiteral("Note your site address and email"),
@@ -99,13 +90,15 @@ std::optional<CredentialCheckSpec> CredentialCheckSpec::forKey(const QString &ke
         s.instructionsTitle = QStringLiteral("Find your details");
         s.instructionsSubtitle = QStringLiteral("You'll need four things from your Mailgun dashboard. Keep this screen "
                                                 "open — you'll come back to paste them.");
-        s.steps = rows({ { "Your sending domain",
-                             "Sending → Domains in your Mailgun dashboard — copy the one you want me to watch." },
-            { "Which region it lives in", "Shown right next to the domain — US or EU. A domain only exists in one." },
-            { "Your API key", "Profile menu (top right) → API Security → Mailgun API Keys." },
-            { "Your signing key",
-                "Same API Security page — it's listed separately from the API key, above it. It's a "
-                "different secret, not the same value." } });
+        s.steps = instructionRows(
+            { { "Your sending domain",
+                  "Sending → Domains in your Mailgun dashboard — copy the one you want me to watch." },
+                { "Which region it lives in",
+                    "Shown right next to the domain — US or EU. A domain only exists in one." },
+                { "Your API key", "Profile menu (top right) → API Security → Mailgun API Keys." },
+                { "Your signing key",
+                    "Same API Security page — it's listed separately from the API key, above it. It's a "
+                    "different secret, not the same value." } });
         s.infoNote = QStringLiteral("The signing key is not your API key — it's how I confirm mail addressed to your "
                                     "domain really came through Mailgun. Both are needed.");
         s.fieldsTitle = QStringLiteral("Paste your details");
@@ -144,8 +137,8 @@ std::optional<CredentialCheckSpec> CredentialCheckSpec::forKey(const QString &ke
         s.instructionsTitle = QStringLiteral("Create a bot");
         s.instructionsSubtitle = QStringLiteral("Do this from your phone or Telegram Desktop. Keep this screen open — "
                                                 "you'll come back to paste the token.");
-        s.steps = rows({ { "Open a chat with @BotFather",
-                             "Search for \"BotFather\" in Telegram — it has a blue verified badge." },
+        s.steps = instructionRows({ { "Open a chat with @BotFather",
+                                        "Search for \"BotFather\" in Telegram — it has a blue verified badge." },
             { "Send /newbot", "Follow the prompts — it will ask for a name and a username ending in 'bot'." },
             { "Copy the token it gives you",
                 "BotFather replies with a message containing your bot token — a long string with a colon in it." } });
@@ -246,22 +239,13 @@ QCoro::Task<bool> CredentialCheckSetupPage::submit()
         body.insert(it.key(), it.value());
     if (m_spec.region)
         body.insert(QStringLiteral("region"), m_region);
-    bool passed = false;
-    bool problem = false;
-    std::optional<QString> code;
-    try {
-        const ConnectorSetupService setup(m_context.http);
-        const QJsonObject reply = co_await setup.postCheck(m_spec.path, body);
-        passed = reply.value(QStringLiteral("status")).toString() == QLatin1String("success");
-        problem = m_spec.readsWebhook && reply.value(QStringLiteral("webhookRegistered")) == QJsonValue(false);
-    } catch (const std::exception &error) {
-        // The vendor's code comes in the body of an error status.
-        code = ConnectorSetupService::refusalCode(error);
-    }
+    const CheckAnswer answer = co_await check(m_spec.path, body);
     if (!self)
         co_return false;
+    const bool passed = answer.succeeded();
     if (passed)
-        m_webhookProblem = problem;
-    endRequest(passed ? std::nullopt : std::make_optional(m_spec.errorText(code)));
+        m_webhookProblem
+            = m_spec.readsWebhook && answer.reply->value(QStringLiteral("webhookRegistered")) == QJsonValue(false);
+    endRequest(passed ? std::nullopt : std::make_optional(m_spec.errorText(answer.code)));
     co_return passed;
 }

@@ -1,7 +1,5 @@
 #include "pages/settings/connectors/telegram_user_wizard.h"
 
-#include "services/connections/connector_setup_service.h"
-
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
@@ -111,21 +109,13 @@ QCoro::Task<std::optional<QJsonObject>> TelegramUserSetupPage::post(QString path
 {
     QPointer<TelegramUserSetupPage> self(this);
     startRequest();
-    std::optional<QJsonObject> reply;
-    std::optional<QString> code;
-    try {
-        const ConnectorSetupService setup(m_context.http);
-        reply = co_await setup.postCheck(path, body);
-    } catch (const std::exception &error) {
-        // Only an error status with an object body carries a code.
-        code = ConnectorSetupService::refusalCode(error);
-    }
+    const CheckAnswer answer = co_await check(std::move(path), std::move(body));
     if (!self)
         co_return std::nullopt;
     m_busy = false;
-    if (!reply)
-        m_error = friendlyText(code, fallback);
-    co_return reply;
+    if (!answer.reply)
+        m_error = friendlyText(answer.code, fallback);
+    co_return answer.reply;
 }
 
 QCoro::Task<bool> TelegramUserSetupPage::sendCode()

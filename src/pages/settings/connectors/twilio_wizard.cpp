@@ -1,7 +1,6 @@
 #include "pages/settings/connectors/twilio_wizard.h"
 
 #include "services/clipboard.h"
-#include "services/connections/connector_setup_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -189,27 +188,20 @@ QCoro::Task<bool> TwilioSetupPage::submit()
     startRequest();
     QJsonObject body { { QStringLiteral("accountSid"), m_sid.trimmed() },
         { QStringLiteral("authToken"), m_token.trimmed() } };
-    bool passed = false;
-    std::optional<QString> code;
+    const CheckAnswer answer = co_await check(QStringLiteral("/oauth/twilio-key-setup"), body);
+    if (!self)
+        co_return false;
+    bool passed = answer.succeeded();
     std::optional<QString> address;
-    try {
-        const QString path = QStringLiteral("/oauth/twilio-key-setup");
-        const ConnectorSetupService setup(m_context.http);
-        const QJsonObject reply = co_await setup.postCheck(path, body);
-        passed = reply.value(QStringLiteral("status")).toString() == QLatin1String("success");
-        const QJsonValue url = reply.value(QStringLiteral("webhookUrl"));
+    if (passed) {
+        const QJsonValue url = answer.reply->value(QStringLiteral("webhookUrl"));
         if (url.isString())
             address = url.toString();
         else if (!url.isUndefined() && !url.isNull())
             passed = false; // an address of another kind: the fallback text
-    } catch (const std::exception &error) {
-        // The vendor's code comes in the body of an error status.
-        code = ConnectorSetupService::refusalCode(error);
     }
-    if (!self)
-        co_return false;
     if (passed)
         m_webhookUrl = address;
-    endRequest(passed ? std::nullopt : std::make_optional(errorText(code)));
+    endRequest(passed ? std::nullopt : std::make_optional(errorText(answer.code)));
     co_return passed;
 }
