@@ -110,12 +110,9 @@ QCoro::Task<Subject> ScopeService::addOperates(
     OnboardingClientOverride::refuseDuringRun();
     // Key order as the service documents it: canonicalId, name, category.
     OrderedJson body = OrderedJson::object();
-    if (canonicalId)
-        body["canonicalId"] = ordered_json::text(*canonicalId);
-    if (name)
-        body["name"] = ordered_json::text(*name);
-    if (category)
-        body["category"] = ordered_json::text(*category);
+    ordered_json::putText(body, "canonicalId", canonicalId);
+    ordered_json::putText(body, "name", name);
+    ordered_json::putText(body, "category", category);
     const QString url = DioClient::url(kOperatesPath);
     RequestBody request = RequestBody::raw(ordered_json::writeOrderedJson(body), QByteArrayLiteral("application/json"));
     const HttpResponse response = co_await m_client.post(url, std::move(request));

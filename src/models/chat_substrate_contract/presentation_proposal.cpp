@@ -116,8 +116,7 @@ OrderedJson PresentationProposalSpecV1::toJson() const
     out["theme"] = ordered_json::text(toWire(theme));
     out["watermark"] = watermark;
     out["aspectRatio"] = ordered_json::text(toWire(aspectRatio));
-    if (placementPreset)
-        out["placementPreset"] = ordered_json::text(*placementPreset);
+    ordered_json::putText(out, "placementPreset", placementPreset);
     return out;
 }
 

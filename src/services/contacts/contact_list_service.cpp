@@ -202,8 +202,7 @@ QCoro::Task<ContactList> ContactListRepository::createContactList(
         OrderedJson body = OrderedJson::object();
         body["type"] = ordered_json::text(contactwords::contactListTypeWire(type));
         body["name"] = ordered_json::text(name);
-        if (description && !description->isEmpty())
-            body["description"] = ordered_json::text(*description);
+        ordered_json::putNonEmptyText(body, "description", description);
         if (tags && !tags->isEmpty()) {
             body["tags"] = ordered_json::texts(*tags);
         }

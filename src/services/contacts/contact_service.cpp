@@ -91,13 +91,6 @@ OrderedJson headJson(const ContactRepository::ContactFields &fields)
     return body;
 }
 
-// A creation leaves out what the form left empty.
-void putWhenGiven(OrderedJson &body, const char *key, const std::optional<QString> &value)
-{
-    if (value && !value->isEmpty())
-        body[key] = ordered_json::text(*value);
-}
-
 } // namespace
 
 ContactRepository::ContactRepository(DioClient &client)
@@ -154,14 +147,10 @@ QCoro::Task<Contact> ContactRepository::updateContact(QString id, ContactFields 
     try {
         OrderedJson body = headJson(fields);
         // Present whenever not null, the empty text included: that clears it.
-        if (fields.email)
-            body["email"] = ordered_json::text(*fields.email);
-        if (fields.phone)
-            body["phone"] = ordered_json::text(*fields.phone);
-        if (fields.organization)
-            body["organization"] = ordered_json::text(*fields.organization);
-        if (fields.title)
-            body["title"] = ordered_json::text(*fields.title);
+        ordered_json::putText(body, "email", fields.email);
+        ordered_json::putText(body, "phone", fields.phone);
+        ordered_json::putText(body, "organization", fields.organization);
+        ordered_json::putText(body, "title", fields.title);
         body["tags"] = ordered_json::texts(fields.tags);
         body["specialDays"] = specialDaysJson(fields.specialDays);
         const QString url = DioClient::url(contactPath(id));
@@ -177,10 +166,10 @@ QCoro::Task<Contact> ContactRepository::createContact(ContactFields fields)
 {
     try {
         OrderedJson body = headJson(fields);
-        putWhenGiven(body, "email", fields.email);
-        putWhenGiven(body, "phone", fields.phone);
-        putWhenGiven(body, "organization", fields.organization);
-        putWhenGiven(body, "title", fields.title);
+        ordered_json::putNonEmptyText(body, "email", fields.email);
+        ordered_json::putNonEmptyText(body, "phone", fields.phone);
+        ordered_json::putNonEmptyText(body, "organization", fields.organization);
+        ordered_json::putNonEmptyText(body, "title", fields.title);
         if (!fields.tags.isEmpty())
             body["tags"] = ordered_json::texts(fields.tags);
         if (!fields.specialDays.isEmpty())
