@@ -5,6 +5,7 @@
 #include "utils/exception_text.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/path_segment.h"
+#include "utils/record_fields.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -28,18 +29,10 @@ QString subjectPath(const QString &id)
 
 template<typename T> QList<T> objectsUnderData(const HttpResponse &response)
 {
-    QList<T> out;
     const QJsonValue body = response.json();
     if (!body.isObject())
-        return out;
-    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
-    if (!data.isArray())
-        return out;
-    for (const QJsonValue &item : data.toArray()) {
-        if (item.isObject())
-            out.append(T::fromJson(item.toObject()));
-    }
-    return out;
+        return {};
+    return record::objectRecords<T>(body.toObject(), QStringLiteral("data")).value_or(QList<T> {});
 }
 
 Subject subjectUnderData(const HttpResponse &response, const char *malformed)

@@ -2,6 +2,7 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -170,13 +171,7 @@ std::optional<SequenceProposalSpecV1> SequenceProposalSpecV1::fromJson(const QJs
         return std::nullopt;
     SequenceProposalSpecV1 out;
     out.name = *name;
-    const QJsonValue steps = json.value(QStringLiteral("steps"));
-    if (steps.isArray()) {
-        for (const QJsonValue &step : steps.toArray()) {
-            if (step.isObject())
-                out.steps.append(SequenceProposalStepV1::fromJson(step.toObject()));
-        }
-    }
+    out.steps = record::objectRecords<SequenceProposalStepV1>(json, QStringLiteral("steps")).value_or(out.steps);
     const QJsonValue ids = json.value(QStringLiteral("enrollContactIds"));
     if (ids.isArray()) {
         for (const QJsonValue &id : ids.toArray()) {
