@@ -30,11 +30,6 @@ QJsonObject contactPayload(const HttpResponse &response)
     return data.isObject() ? data.toObject() : body.toObject();
 }
 
-QString errorText()
-{
-    return exceptionText(std::current_exception());
-}
-
 [[noreturn]] void refuse(const char *message)
 {
     throw std::invalid_argument(message);
@@ -105,7 +100,7 @@ QCoro::Task<PaginatedResponse<Contact>> ContactRepository::listing(
             = co_await m_client.get(DioClient::url(path), contactrequests::pageQuery(params, search));
         co_return contactrequests::recordPage<Contact>(response, params);
     } catch (...) {
-        debugLine(QStringLiteral("[ContactRepository] ") + failureLine + errorText());
+        debugLine(QStringLiteral("[ContactRepository] ") + failureLine + currentExceptionText());
         throw;
     }
 }
@@ -137,7 +132,7 @@ QCoro::Task<Contact> ContactRepository::getContact(QString id)
         const HttpResponse response = co_await m_client.get(DioClient::url(contactPath(id)));
         co_return Contact::fromJson(contactPayload(response));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactRepository] Error getting contact: ") + errorText());
+        debugLine(QStringLiteral("[ContactRepository] Error getting contact: ") + currentExceptionText());
         throw;
     }
 }
@@ -157,7 +152,7 @@ QCoro::Task<Contact> ContactRepository::updateContact(QString id, ContactFields 
         const HttpResponse response = co_await m_client.put(url, contactrequests::orderedBody(body));
         co_return Contact::fromJson(contactPayload(response));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactRepository] Error updating contact: ") + errorText());
+        debugLine(QStringLiteral("[ContactRepository] Error updating contact: ") + currentExceptionText());
         throw;
     }
 }
@@ -179,7 +174,7 @@ QCoro::Task<Contact> ContactRepository::createContact(ContactFields fields)
         const HttpResponse response = co_await m_client.post(DioClient::url(QStringLiteral("/contacts")), request);
         co_return Contact::fromJson(contactPayload(response));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactRepository] Error creating contact: ") + errorText());
+        debugLine(QStringLiteral("[ContactRepository] Error creating contact: ") + currentExceptionText());
         throw;
     }
 }
@@ -190,7 +185,7 @@ QCoro::Task<void> ContactRepository::deleteContact(QString id)
         const QString url = DioClient::url(contactPath(id));
         co_await m_client.del(url);
     } catch (...) {
-        debugLine(QStringLiteral("[ContactRepository] Error deleting contact: ") + errorText());
+        debugLine(QStringLiteral("[ContactRepository] Error deleting contact: ") + currentExceptionText());
         throw;
     }
 }
@@ -258,7 +253,7 @@ QCoro::Task<void> ContactService::deleteContact(QString id)
             DataCache::clear(key);
         debugLine(QStringLiteral("[ContactService] Cleared contact caches after deletion"));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactService] Error deleting contact: ") + errorText());
+        debugLine(QStringLiteral("[ContactService] Error deleting contact: ") + currentExceptionText());
         throw;
     }
 }
