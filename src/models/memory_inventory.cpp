@@ -2,6 +2,7 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 
 #include <QJsonArray>
 
@@ -35,13 +36,7 @@ MemoryNote MemoryNote::fromJson(const QJsonObject &json)
 MemorySection MemorySection::fromJson(const QJsonObject &json)
 {
     MemorySection section;
-    const QJsonValue items = json.value(QStringLiteral("items"));
-    if (!items.isArray())
-        return section;
-    for (const QJsonValue &item : items.toArray()) {
-        if (item.isObject())
-            section.items.append(MemoryNote::fromJson(item.toObject()));
-    }
+    section.items = record::objectRecords<MemoryNote>(json, QStringLiteral("items")).value_or(section.items);
     return section;
 }
 

@@ -101,10 +101,8 @@ OrderedJson TemplateButton::toJson() const
     OrderedJson out = OrderedJson::object();
     out["type"] = ordered_json::text(type);
     out["text"] = ordered_json::text(text);
-    if (url)
-        out["url"] = ordered_json::text(*url);
-    if (phoneNumber)
-        out["phone_number"] = ordered_json::text(*phoneNumber);
+    ordered_json::putText(out, "url", url);
+    ordered_json::putText(out, "phone_number", phoneNumber);
     if (example && !example->isEmpty()) {
         out["example"] = ordered_json::texts(*example);
     }
@@ -128,10 +126,8 @@ OrderedJson TemplateComponent::toJson() const
 {
     OrderedJson out = OrderedJson::object();
     out["type"] = ordered_json::text(type);
-    if (format)
-        out["format"] = ordered_json::text(*format);
-    if (text)
-        out["text"] = ordered_json::text(*text);
+    ordered_json::putText(out, "format", format);
+    ordered_json::putText(out, "text", text);
     if (buttons) {
         OrderedJson list = OrderedJson::array();
         for (const TemplateButton &button : *buttons)
@@ -164,8 +160,7 @@ OrderedJson TemplateContent::toJson() const
     for (const TemplateComponent &component : components)
         list.push_back(component.toJson());
     out["components"] = list;
-    if (metaStatus)
-        out["metaStatus"] = ordered_json::text(*metaStatus);
+    ordered_json::putText(out, "metaStatus", metaStatus);
     return out;
 }
 

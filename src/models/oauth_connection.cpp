@@ -1,6 +1,7 @@
 #include "models/oauth_connection.h"
 
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 
 #include <QJsonArray>
 
@@ -45,12 +46,8 @@ ProductConnection ProductConnection::fromJson(const QJsonObject &json)
     p.accountCount = json::integer(json, QStringLiteral("accountCount"));
     p.status = json::string(
         json, QStringLiteral("status"), p.connected ? QStringLiteral("connected") : QStringLiteral("disconnected"));
-    if (const QJsonValue list = json.value(QStringLiteral("connections")); list.isArray()) {
-        for (const QJsonValue &item : list.toArray()) {
-            if (item.isObject())
-                p.connections.append(ProductConnectionAccount::fromJson(item.toObject()));
-        }
-    }
+    p.connections
+        = record::objectRecords<ProductConnectionAccount>(json, QStringLiteral("connections")).value_or(p.connections);
     json::optString(json, QStringLiteral("provider"));
     json::optString(json, QStringLiteral("label"));
     return p;

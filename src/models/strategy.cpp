@@ -3,6 +3,7 @@
 #include "models/goals/planning_readers.h"
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <QJsonArray>
@@ -62,15 +63,7 @@ std::optional<QList<StrategyReference>> strategyReferences(const QJsonValue &hyd
 {
     if (!hydrated.isObject())
         return std::nullopt;
-    const QJsonValue list = hydrated.toObject().value(QLatin1String(key));
-    if (!list.isArray())
-        return std::nullopt;
-    QList<StrategyReference> out;
-    for (const QJsonValue &item : list.toArray()) {
-        if (item.isObject())
-            out << StrategyReference::fromJson(item.toObject());
-    }
-    return out;
+    return record::objectRecords<StrategyReference>(hydrated.toObject(), QLatin1String(key));
 }
 
 } // namespace

@@ -203,8 +203,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateTempla
     OrderedJson body = OrderedJson::object();
     body["content"] = ordered_json::fromQt(content);
     body["variables"] = ordered_json::texts(variables);
-    if (category)
-        body["category"] = ordered_json::text(*category);
+    ordered_json::putText(body, "category", category);
     return writeTemplate(&client(), QStringLiteral("updateTemplate"), std::move(id), std::move(body));
 }
 
@@ -235,10 +234,8 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createSmsTem
     payload["language"] = ordered_json::text(language);
     OrderedJson content = OrderedJson::object();
     content["text"] = ordered_json::text(text);
-    if (dltTemplateId && !dltTemplateId->isEmpty())
-        content["dltTemplateId"] = ordered_json::text(*dltTemplateId);
-    if (principleEntityId && !principleEntityId->isEmpty())
-        content["principleEntityId"] = ordered_json::text(*principleEntityId);
+    ordered_json::putNonEmptyText(content, "dltTemplateId", dltTemplateId);
+    ordered_json::putNonEmptyText(content, "principleEntityId", principleEntityId);
     payload["content"] = content;
     payload["variables"] = ordered_json::texts(variables);
     return writeTemplate(&client(), QStringLiteral("createSmsTemplate"), std::nullopt, std::move(payload));

@@ -5,6 +5,7 @@
 #include "utils/exception_text.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/path_segment.h"
+#include "utils/record_fields.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -28,18 +29,10 @@ QString subjectPath(const QString &id)
 
 template<typename T> QList<T> objectsUnderData(const HttpResponse &response)
 {
-    QList<T> out;
     const QJsonValue body = response.json();
     if (!body.isObject())
-        return out;
-    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
-    if (!data.isArray())
-        return out;
-    for (const QJsonValue &item : data.toArray()) {
-        if (item.isObject())
-            out.append(T::fromJson(item.toObject()));
-    }
-    return out;
+        return {};
+    return record::objectRecords<T>(body.toObject(), QStringLiteral("data")).value_or(QList<T> {});
 }
 
 Subject subjectUnderData(const HttpResponse &response, const char *malformed)
@@ -110,12 +103,9 @@ QCoro::Task<Subject> ScopeService::addOperates(
     OnboardingClientOverride::refuseDuringRun();
     // Key order as the service documents it: canonicalId, name, category.
     OrderedJson body = OrderedJson::object();
-    if (canonicalId)
-        body["canonicalId"] = ordered_json::text(*canonicalId);
-    if (name)
-        body["name"] = ordered_json::text(*name);
-    if (category)
-        body["category"] = ordered_json::text(*category);
+    ordered_json::putText(body, "canonicalId", canonicalId);
+    ordered_json::putText(body, "name", name);
+    ordered_json::putText(body, "category", category);
     const QString url = DioClient::url(kOperatesPath);
     RequestBody request = RequestBody::raw(ordered_json::writeOrderedJson(body), QByteArrayLiteral("application/json"));
     const HttpResponse response = co_await m_client.post(url, std::move(request));

@@ -227,10 +227,8 @@ QCoro::Task<std::optional<Task>> TaskService::createTask(std::optional<QString> 
 QCoro::Task<std::optional<Task>> TaskService::updateTask(QString id, TaskUpdate update)
 {
     OrderedJson body = OrderedJson::object();
-    if (update.title)
-        body["title"] = ordered_json::text(*update.title);
-    if (update.description)
-        body["description"] = ordered_json::text(*update.description);
+    ordered_json::putText(body, "title", update.title);
+    ordered_json::putText(body, "description", update.description);
     if (update.clearDueDate)
         body["dueDate"] = nullptr;
     else if (update.dueDate)
@@ -238,8 +236,7 @@ QCoro::Task<std::optional<Task>> TaskService::updateTask(QString id, TaskUpdate 
     if (update.assignedTo)
         body["assignedTo"]
             = update.assignedTo->isEmpty() ? OrderedJson(nullptr) : ordered_json::text(*update.assignedTo);
-    if (update.priority)
-        body["priority"] = ordered_json::text(*update.priority);
+    ordered_json::putText(body, "priority", update.priority);
     if (update.tags) {
         body["tags"] = ordered_json::texts(*update.tags);
     }

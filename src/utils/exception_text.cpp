@@ -10,3 +10,8 @@ QString exceptionText(const std::exception_ptr &error)
         return QStringLiteral("unknown error");
     }
 }
+
+QString currentExceptionText()
+{
+    return exceptionText(std::current_exception());
+}

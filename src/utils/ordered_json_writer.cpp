@@ -34,6 +34,18 @@ OrderedJson optText(const std::optional<QString> &value)
     return value ? text(*value) : OrderedJson(nullptr);
 }
 
+void putText(OrderedJson &out, const char *key, const std::optional<QString> &value)
+{
+    if (value)
+        out[key] = text(*value);
+}
+
+void putNonEmptyText(OrderedJson &out, const char *key, const std::optional<QString> &value)
+{
+    if (value && !value->isEmpty())
+        out[key] = text(*value);
+}
+
 OrderedJson optBool(const std::optional<bool> &value)
 {
     return value ? OrderedJson(*value) : OrderedJson(nullptr);

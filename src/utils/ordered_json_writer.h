@@ -27,6 +27,12 @@ OrderedJson optBool(const std::optional<bool> &value);
 // The texts as a JSON array of texts, in their order.
 OrderedJson texts(const QStringList &values);
 
+// Sets `key` to the text when there is one and leaves the key out otherwise,
+// for objects whose absent fields are left out rather than sent as null. The
+// second also leaves out an empty text, for fields a form may leave blank.
+void putText(OrderedJson &out, const char *key, const std::optional<QString> &value);
+void putNonEmptyText(OrderedJson &out, const char *key, const std::optional<QString> &value);
+
 // Converts a Qt JSON value. Qt cannot tell 12 from 12.0, so a whole number
 // that fits in 64 bits becomes an integer and anything else stays a double.
 // Object keys come out in Qt's sorted order.

@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
 
 TEST(OrderedJsonWriter, KeepsInsertionOrderAndNumberForm)
 {
@@ -34,4 +36,20 @@ TEST(OrderedJsonWriter, ReplacesInvalidUtf8InsteadOfThrowing)
     const OrderedJson json = std::string("a\xff"
                                          "b");
     EXPECT_NO_THROW(ordered_json::writeOrderedJson(json));
+}
+
+// A missing text leaves its key out; an empty one is kept by putText and left
+// out by putNonEmptyText.
+TEST(OrderedJsonWriter, PutsOnlyTheTextsThatAreThere)
+{
+    OrderedJson kept = OrderedJson::object();
+    OrderedJson nonEmpty = OrderedJson::object();
+    const std::pair<const char *, std::optional<QString>> fields[]
+        = { { "missing", std::nullopt }, { "empty", QString() }, { "given", QStringLiteral("x") } };
+    for (const auto &[key, value] : fields) {
+        ordered_json::putText(kept, key, value);
+        ordered_json::putNonEmptyText(nonEmpty, key, value);
+    }
+    EXPECT_EQ(ordered_json::writeOrderedJson(kept).toStdString(), R"({"empty":"","given":"x"})");
+    EXPECT_EQ(ordered_json::writeOrderedJson(nonEmpty).toStdString(), R"({"given":"x"})");
 }

@@ -109,13 +109,9 @@ void addConversationRoutes(RouteTree &tree, const PageContext *pages, DioClient 
     tree.add(std::move(conversation));
 
     // A new chat, with nothing handed to it.
-    RouteDef chat;
-    chat.pattern = QStringLiteral("/chat");
-    chat.transition = PageTransition::Platform;
-    chat.page = [http](const RouteState &) -> QWidget * {
+    tree.add(pageRoute(QStringLiteral("/chat"), PageTransition::Platform, [http](const RouteState &) -> QWidget * {
         return new ConversationDetailPage(ConversationDetailPage::Params {}, chatDeps(), *http);
-    };
-    tree.add(std::move(chat));
+    }));
 
     // The voice conversation fills the window above whatever opened it.
     RouteDef speech;

@@ -1,5 +1,6 @@
 #include "app/routes/demo_routes.h"
 
+#include "app/routes/route_parts.h"
 #include "config/routing/route_tree.h"
 #include "pages/demo_floors/farm_shed_page.h"
 #include "utils/path_segment.h"
@@ -17,32 +18,25 @@ LiveFloorSetup &installedSetup()
 void addFloor(RouteTree &tree, const PageContext *pages, livefloor::Venue venue, const QString &pattern)
 {
     // The demonstration floors carry no permission entry.
-    RouteDef route;
-    route.pattern = pattern;
-    route.transition = PageTransition::Platform;
-    route.page = [pages, venue](const RouteState &state) -> QWidget * {
+    tree.add(pageRoute(pattern, PageTransition::Platform, [pages, venue](const RouteState &state) -> QWidget * {
         const QString zone = pathsegment::decode(state.param(QStringLiteral("zoneId")));
         if (!pathsegment::usable(zone))
             return nullptr;
         return new LiveFloorPage(*pages, venue, zone, installedSetup());
-    };
-    tree.add(std::move(route));
+    }));
 }
 
 void addShed(RouteTree &tree, const PageContext *pages)
 {
     // Like the floors, the demonstration shed carries no permission entry.
-    RouteDef route;
-    route.pattern = QStringLiteral("/farm/shed/:shedId");
-    route.transition = PageTransition::Platform;
-    route.page = [pages](const RouteState &state) -> QWidget * {
-        // The id only picks one of the page's fixed records and goes into no
-        // request or location, so one that is no record (".." too) shows
-        // the unknown shed.
-        const QString shed = pathsegment::decode(state.param(QStringLiteral("shedId")));
-        return new FarmShedDetailPage(*pages, shed, installedSetup().demoHost);
-    };
-    tree.add(std::move(route));
+    tree.add(pageRoute(
+        QStringLiteral("/farm/shed/:shedId"), PageTransition::Platform, [pages](const RouteState &state) -> QWidget * {
+            // The id only picks one of the page's fixed records and goes into no
+            // request or location, so one that is no record (".." too) shows
+            // the unknown shed.
+            const QString shed = pathsegment::decode(state.param(QStringLiteral("shedId")));
+            return new FarmShedDetailPage(*pages, shed, installedSetup().demoHost);
+        }));
 }
 
 } // namespace

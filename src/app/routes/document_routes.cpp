@@ -43,28 +43,22 @@ void addDocumentRoutes(RouteTree &tree, const PageContext *pages, DioClient &fal
     };
     tree.add(std::move(studio));
 
-    RouteDef deckEditor;
-    deckEditor.pattern = QStringLiteral("/documents/deck/:fileId/editor");
-    deckEditor.transition = PageTransition::Platform;
-    deckEditor.page = [http](const RouteState &state) -> QWidget * {
-        // The page edits the panel's own deck, not what the path names.
-        const auto deck = state.extra.value<std::shared_ptr<DeckArtifact>>();
-        if (!deck)
-            return DeckEditorPage::missingDeckPage();
-        return new DeckEditorPage(deck, *http);
-    };
-    tree.add(std::move(deckEditor));
+    tree.add(pageRoute(QStringLiteral("/documents/deck/:fileId/editor"), PageTransition::Platform,
+        [http](const RouteState &state) -> QWidget * {
+            // The page edits the panel's own deck, not what the path names.
+            const auto deck = state.extra.value<std::shared_ptr<DeckArtifact>>();
+            if (!deck)
+                return DeckEditorPage::missingDeckPage();
+            return new DeckEditorPage(deck, *http);
+        }));
 
-    RouteDef imageEditor;
-    imageEditor.pattern = QStringLiteral("/documents/image/:fileId/editor");
-    imageEditor.transition = PageTransition::Platform;
-    imageEditor.page = [http](const RouteState &state) -> QWidget * {
-        // Only the panel's own arguments open it; a bare address does not.
-        if (state.extra.metaType() != QMetaType::fromType<ImageEditorPageArgs>())
-            return ImageEditorPage::missingImagePage();
-        return new ImageEditorPage(*http, state.extra.value<ImageEditorPageArgs>());
-    };
-    tree.add(std::move(imageEditor));
+    tree.add(pageRoute(QStringLiteral("/documents/image/:fileId/editor"), PageTransition::Platform,
+        [http](const RouteState &state) -> QWidget * {
+            // Only the panel's own arguments open it; a bare address does not.
+            if (state.extra.metaType() != QMetaType::fromType<ImageEditorPageArgs>())
+                return ImageEditorPage::missingImagePage();
+            return new ImageEditorPage(*http, state.extra.value<ImageEditorPageArgs>());
+        }));
 
     if (!pages)
         return;

@@ -29,59 +29,44 @@ NotificationsPage::Actions notificationActions(DioClient &client)
 void addMessagesRoutes(RouteTree &tree, const PageContext &context)
 {
     const PageContext *pages = &context;
-    RouteDef notifications;
-    notifications.pattern = QStringLiteral("/notifications");
-    notifications.transition = PageTransition::Fade;
-    notifications.page = [pages](const RouteState &state) -> QWidget * {
-        return new NotificationsPage(*pages, notificationActions(pages->http),
-            state.location.queryValue(QStringLiteral("tab")), state.location.queryValue(QStringLiteral("filter")));
-    };
-    tree.add(std::move(notifications));
+    tree.add(pageRoute(
+        QStringLiteral("/notifications"), PageTransition::Fade, [pages](const RouteState &state) -> QWidget * {
+            return new NotificationsPage(*pages, notificationActions(pages->http),
+                state.location.queryValue(QStringLiteral("tab")), state.location.queryValue(QStringLiteral("filter")));
+        }));
 
-    RouteDef inbox;
-    inbox.pattern = QStringLiteral("/messaging");
-    inbox.transition = PageTransition::Platform;
-    inbox.page = [pages](const RouteState &) -> QWidget * {
-        return new MessagingPage(*pages, DirectMessageInbox::overServices(pages->http));
-    };
-    tree.add(std::move(inbox));
+    tree.add(
+        pageRoute(QStringLiteral("/messaging"), PageTransition::Platform, [pages](const RouteState &) -> QWidget * {
+            return new MessagingPage(*pages, DirectMessageInbox::overServices(pages->http));
+        }));
 
-    RouteDef thread;
-    thread.pattern = QStringLiteral("/messaging/:conversationId");
-    thread.transition = PageTransition::Platform;
     // The id arrives as one encoded segment; one that cannot be a thread's
     // id ("", "." or "..") opens nothing.
-    thread.page = [pages](const RouteState &state) -> QWidget * {
-        dmthread::ThreadParams params;
-        params.conversationId = pathsegment::decode(state.param(QStringLiteral("conversationId")));
-        if (!pathsegment::usable(params.conversationId))
-            return nullptr;
-        params.platform = state.query(QStringLiteral("platform"), QStringLiteral("facebook"));
-        params.pageId = state.query(QStringLiteral("pageId"));
-        params.recipientId = state.location.queryValue(QStringLiteral("recipientId"));
-        params.igAccountId = state.location.queryValue(QStringLiteral("igAccountId"));
-        params.name = state.location.queryValue(QStringLiteral("name"));
-        return new ConversationMessagesPage(*pages, std::move(params));
-    };
-    tree.add(std::move(thread));
+    tree.add(pageRoute(QStringLiteral("/messaging/:conversationId"), PageTransition::Platform,
+        [pages](const RouteState &state) -> QWidget * {
+            dmthread::ThreadParams params;
+            params.conversationId = pathsegment::decode(state.param(QStringLiteral("conversationId")));
+            if (!pathsegment::usable(params.conversationId))
+                return nullptr;
+            params.platform = state.query(QStringLiteral("platform"), QStringLiteral("facebook"));
+            params.pageId = state.query(QStringLiteral("pageId"));
+            params.recipientId = state.location.queryValue(QStringLiteral("recipientId"));
+            params.igAccountId = state.location.queryValue(QStringLiteral("igAccountId"));
+            params.name = state.location.queryValue(QStringLiteral("name"));
+            return new ConversationMessagesPage(*pages, std::move(params));
+        }));
 
-    RouteDef reviews;
-    reviews.pattern = QStringLiteral("/reviews");
-    reviews.transition = PageTransition::Fade;
-    reviews.page = [pages](const RouteState &) -> QWidget * { return new ReviewsPage(*pages); };
-    tree.add(std::move(reviews));
+    tree.add(pageRoute(QStringLiteral("/reviews"), PageTransition::Fade,
+        [pages](const RouteState &) -> QWidget * { return new ReviewsPage(*pages); }));
 
-    RouteDef review;
-    review.pattern = QStringLiteral("/reviews/:provider/:reviewId");
-    review.transition = PageTransition::Platform;
-    review.page = [pages](const RouteState &state) -> QWidget * {
-        const QString provider = pathsegment::decode(state.param(QStringLiteral("provider")));
-        const QString id = pathsegment::decode(state.param(QStringLiteral("reviewId")));
-        if (!pathsegment::usable(provider) || !pathsegment::usable(id))
-            return nullptr;
-        return new ReviewDetailPage(*pages, provider, id);
-    };
-    tree.add(std::move(review));
+    tree.add(pageRoute(QStringLiteral("/reviews/:provider/:reviewId"), PageTransition::Platform,
+        [pages](const RouteState &state) -> QWidget * {
+            const QString provider = pathsegment::decode(state.param(QStringLiteral("provider")));
+            const QString id = pathsegment::decode(state.param(QStringLiteral("reviewId")));
+            if (!pathsegment::usable(provider) || !pathsegment::usable(id))
+                return nullptr;
+            return new ReviewDetailPage(*pages, provider, id);
+        }));
 
     tree.add(gatedRoute(QStringLiteral("/your-activity"), QStringLiteral("/your-activity"), PageTransition::Fade,
         [pages](const RouteState &) -> QWidget * { return new YourActivityPage(*pages); }));

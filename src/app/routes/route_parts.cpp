@@ -2,13 +2,19 @@
 
 #include "utils/path_segment.h"
 
-RouteDef gatedRoute(QString pattern, QString family, PageTransition transition, PageFactory page)
+RouteDef pageRoute(QString pattern, PageTransition transition, PageFactory page)
 {
     RouteDef route;
     route.pattern = std::move(pattern);
     route.transition = transition;
-    route.permissionFamily = std::move(family);
     route.page = std::move(page);
+    return route;
+}
+
+RouteDef gatedRoute(QString pattern, QString family, PageTransition transition, PageFactory page)
+{
+    RouteDef route = pageRoute(std::move(pattern), transition, std::move(page));
+    route.permissionFamily = std::move(family);
     return route;
 }
 

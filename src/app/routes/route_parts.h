@@ -6,6 +6,9 @@
 #include <functional>
 #include <optional>
 
+// A route that `page` builds, shown with `transition`.
+RouteDef pageRoute(QString pattern, PageTransition transition, PageFactory page);
+
 // A route the permission gate checks against `family` before `page` builds
 // it.
 RouteDef gatedRoute(QString pattern, QString family, PageTransition transition, PageFactory page);

@@ -1,6 +1,7 @@
 #include "app/routes/settings_routes.h"
 
 #include "app/client_services.h"
+#include "app/routes/route_parts.h"
 #include "pages/settings/accounts_connections_page.h"
 #include "pages/settings/connection_settings_page.h"
 #include "pages/settings/connectors/connector_wizards.h"
@@ -35,26 +36,20 @@ void addAccountsRoutes(RouteTree &tree, const PageContext *pages)
 {
     PreferenceStore *preferences = &PreferenceStore::instance();
 
-    RouteDef hub;
-    hub.pattern = QStringLiteral("/settings/accounts");
-    hub.transition = PageTransition::Platform;
-    hub.page = [pages, preferences](
-                   const RouteState &) -> QWidget * { return new AccountsConnectionsPage(*pages, *preferences); };
-    tree.add(std::move(hub));
+    tree.add(pageRoute(QStringLiteral("/settings/accounts"), PageTransition::Platform,
+        [pages, preferences](
+            const RouteState &) -> QWidget * { return new AccountsConnectionsPage(*pages, *preferences); }));
 
-    RouteDef watch;
-    watch.pattern = QStringLiteral("/settings/accounts/watch");
-    watch.transition = PageTransition::Platform;
-    watch.page = [pages](const RouteState &state) -> QWidget * {
-        ConnectionSettingsPage::Args args;
-        args.title = queryText(state, "title").value_or(QString());
-        args.connectionId = queryText(state, "connectionId");
-        args.provider = queryText(state, "provider");
-        args.product = queryText(state, "product");
-        args.isFirstTime = queryText(state, "firstTime") == QStringLiteral("1");
-        return new ConnectionSettingsPage(*pages, args);
-    };
-    tree.add(std::move(watch));
+    tree.add(pageRoute(QStringLiteral("/settings/accounts/watch"), PageTransition::Platform,
+        [pages](const RouteState &state) -> QWidget * {
+            ConnectionSettingsPage::Args args;
+            args.title = queryText(state, "title").value_or(QString());
+            args.connectionId = queryText(state, "connectionId");
+            args.provider = queryText(state, "provider");
+            args.product = queryText(state, "product");
+            args.isFirstTime = queryText(state, "firstTime") == QStringLiteral("1");
+            return new ConnectionSettingsPage(*pages, args);
+        }));
 
     // The wizards, under the accounts page and, for the onboarding pages
     // outside the shell, on the onboarding's navigator.

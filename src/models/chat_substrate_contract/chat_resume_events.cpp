@@ -102,8 +102,7 @@ OrderedJson AnswerQuestionEventV1::response() const
     if (!m_selectedValues.isEmpty()) {
         response["selectedValues"] = ordered_json::texts(m_selectedValues);
     }
-    if (m_freeText)
-        response["freeText"] = ordered_json::text(*m_freeText);
+    ordered_json::putText(response, "freeText", m_freeText);
     if (m_confirmed)
         response["confirmed"] = *m_confirmed;
     return response;

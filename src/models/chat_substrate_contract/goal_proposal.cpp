@@ -108,27 +108,22 @@ OrderedJson GoalSpec::toJson() const
     out["name"] = ordered_json::text(name);
     out["anchorSubjectId"] = ordered_json::text(anchorSubjectId);
     out["touches"] = ordered_json::texts(touches);
-    if (parentGoalId)
-        out["parentGoalId"] = ordered_json::text(*parentGoalId);
+    ordered_json::putText(out, "parentGoalId", parentGoalId);
     out["metricName"] = ordered_json::text(metricName);
-    if (metricUnit && !metricUnit->isEmpty())
-        out["metricUnit"] = ordered_json::text(*metricUnit);
+    ordered_json::putNonEmptyText(out, "metricUnit", metricUnit);
     out["metricDirection"] = ordered_json::text(toWire(metricDirection));
     out["targetKind"] = ordered_json::text(toWire(targetKind));
     if (targetValue)
         out["targetValue"] = ordered_json::fromQt(QJsonValue(*targetValue));
-    if (targetDescription && !targetDescription->isEmpty())
-        out["targetDescription"] = ordered_json::text(*targetDescription);
+    ordered_json::putNonEmptyText(out, "targetDescription", targetDescription);
     out["horizonKind"] = ordered_json::text(toWire(horizonKind));
     if (horizonStart)
         out["horizonStart"] = ordered_json::text(horizonStart->text);
     if (horizonEnd)
         out["horizonEnd"] = ordered_json::text(horizonEnd->text);
-    if (derivationRaw)
-        out["derivationRaw"] = ordered_json::text(*derivationRaw);
+    ordered_json::putText(out, "derivationRaw", derivationRaw);
     out["derivation"] = derivation ? ordered_json::fromQt(*derivation) : OrderedJson::object();
-    if (updatesGoalId)
-        out["updatesGoalId"] = ordered_json::text(*updatesGoalId);
+    ordered_json::putText(out, "updatesGoalId", updatesGoalId);
     return out;
 }
 

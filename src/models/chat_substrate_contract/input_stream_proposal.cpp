@@ -127,11 +127,9 @@ OrderedJson InputStreamSpec::toJson() const
         out["webhookMode"] = ordered_json::text(toWire(*webhookMode));
     if (aggregationWindowMinutes)
         out["aggregationWindowMinutes"] = *aggregationWindowMinutes;
-    if (subjectId)
-        out["subjectId"] = ordered_json::text(*subjectId);
+    ordered_json::putText(out, "subjectId", subjectId);
     out["tags"] = ordered_json::texts(tags);
-    if (updatesStreamId)
-        out["updatesStreamId"] = ordered_json::text(*updatesStreamId);
+    ordered_json::putText(out, "updatesStreamId", updatesStreamId);
     return out;
 }
 

@@ -90,17 +90,14 @@ OrderedJson MandateSpec::toJson() const
     out["name"] = ordered_json::text(name);
     out["condition"] = ordered_json::text(condition);
     out["action"] = ordered_json::text(action);
-    if (description)
-        out["description"] = ordered_json::text(*description);
+    ordered_json::putText(out, "description", description);
     out["boundTo"] = ordered_json::texts(boundTo);
     out["actionType"] = ordered_json::text(toWire(actionType));
     out["priority"] = ordered_json::text(toWire(priority));
     out["requiresApproval"] = requiresApproval;
     out["anchorSubjectIds"] = ordered_json::texts(anchorSubjectIds);
-    if (updatesMandateId)
-        out["updatesMandateId"] = ordered_json::text(*updatesMandateId);
-    if (extendsMandateId)
-        out["extendsMandateId"] = ordered_json::text(*extendsMandateId);
+    ordered_json::putText(out, "updatesMandateId", updatesMandateId);
+    ordered_json::putText(out, "extendsMandateId", extendsMandateId);
     out["boundToAddenda"] = ordered_json::texts(boundToAddenda);
     return out;
 }

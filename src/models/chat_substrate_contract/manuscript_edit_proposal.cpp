@@ -5,14 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
-void putText(OrderedJson &out, const char *key, const std::optional<QString> &value)
-{
-    if (value)
-        out[key] = ordered_json::text(*value);
-}
-} // namespace
-
 std::optional<ManuscriptChangeOperation> manuscriptChangeOperationFromWire(const std::optional<QString> &word)
 {
     return wire::valueOf(WireEnum<ManuscriptChangeOperation>::words, word);
@@ -41,12 +33,12 @@ OrderedJson ManuscriptChangeV1::toJson() const
     OrderedJson out = OrderedJson::object();
     out["operation"] = ordered_json::text(toWire(operation));
     out["summary"] = ordered_json::text(summary);
-    putText(out, "slug", slug);
-    putText(out, "chapterTitle", chapterTitle);
-    putText(out, "newTitle", newTitle);
+    ordered_json::putText(out, "slug", slug);
+    ordered_json::putText(out, "chapterTitle", chapterTitle);
+    ordered_json::putText(out, "newTitle", newTitle);
     if (toIndex)
         out["toIndex"] = static_cast<std::int64_t>(*toIndex);
-    putText(out, "body", body);
+    ordered_json::putText(out, "body", body);
     return out;
 }
 
@@ -77,6 +69,6 @@ OrderedJson ManuscriptEditProposalPayloadV1::toJson() const
     out["artifactId"] = ordered_json::text(artifactId);
     out["documentTitle"] = ordered_json::text(documentTitle);
     out["changes"] = std::move(list);
-    putText(out, "summary", summary);
+    ordered_json::putText(out, "summary", summary);
     return out;
 }

@@ -30,12 +30,6 @@ std::optional<PlaybookDate> bound(const QJsonObject &json, const char *key)
     return text ? PlaybookDate::fromText(*text) : std::nullopt;
 }
 
-void putWhenSet(OrderedJson &out, const char *key, const std::optional<QString> &value)
-{
-    if (value && !value->isEmpty())
-        out[key] = ordered_json::text(*value);
-}
-
 } // namespace
 
 PlaybookScope playbookScopeFromWire(const std::optional<QString> &word)
@@ -100,13 +94,13 @@ OrderedJson PlaybookSpec::toJson() const
     OrderedJson out = OrderedJson::object();
     out["content"] = ordered_json::text(content);
     out["scope"] = ordered_json::text(toWire(scope));
-    putWhenSet(out, "subjectId", subjectId);
+    ordered_json::putNonEmptyText(out, "subjectId", subjectId);
     // Written whenever present, even with neither bound.
     if (validity)
         out["validity"] = validity->toJson();
-    putWhenSet(out, "customTag", customTag);
-    putWhenSet(out, "updatesNoteId", updatesNoteId);
-    putWhenSet(out, "mergesIntoNoteId", mergesIntoNoteId);
+    ordered_json::putNonEmptyText(out, "customTag", customTag);
+    ordered_json::putNonEmptyText(out, "updatesNoteId", updatesNoteId);
+    ordered_json::putNonEmptyText(out, "mergesIntoNoteId", mergesIntoNoteId);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "models/chat_substrate_contract/presentation_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <nlohmann/json.hpp>
@@ -93,13 +94,8 @@ std::optional<PresentationProposalSpecV1> PresentationProposalSpecV1::fromJson(c
         return std::nullopt;
     PresentationProposalSpecV1 out;
     out.title = *title;
-    const QJsonValue slides = json.value(QStringLiteral("slides"));
-    if (slides.isArray()) {
-        for (const QJsonValue &slide : slides.toArray()) {
-            if (slide.isObject())
-                out.slides.append(PresentationProposalSlideV1::fromJson(slide.toObject()));
-        }
-    }
+    out.slides
+        = record::objectRecords<PresentationProposalSlideV1>(json, QStringLiteral("slides")).value_or(out.slides);
     out.theme = presentationThemeFromWire(chat_payload::text(json, QStringLiteral("theme")));
     const QJsonValue watermark = json.value(QStringLiteral("watermark"));
     out.watermark = !(watermark.isBool() && !watermark.toBool());
@@ -116,8 +112,7 @@ OrderedJson PresentationProposalSpecV1::toJson() const
     out["theme"] = ordered_json::text(toWire(theme));
     out["watermark"] = watermark;
     out["aspectRatio"] = ordered_json::text(toWire(aspectRatio));
-    if (placementPreset)
-        out["placementPreset"] = ordered_json::text(*placementPreset);
+    ordered_json::putText(out, "placementPreset", placementPreset);
     return out;
 }
 

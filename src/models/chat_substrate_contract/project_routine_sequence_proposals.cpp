@@ -2,18 +2,13 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 
 #include <nlohmann/json.hpp>
 
 using chat_payload::Kind;
 
 namespace {
-void putText(OrderedJson &out, const char *key, const std::optional<QString> &value)
-{
-    if (value)
-        out[key] = ordered_json::text(*value);
-}
-
 std::optional<ProposalAmbiguity> readAmbiguity(const QJsonObject &json)
 {
     const std::optional<QString> field = chat_payload::text(json, QStringLiteral("field"));
@@ -68,7 +63,7 @@ OrderedJson ProjectProposalMemberLink::toJson() const
     out["memberKind"] = ordered_json::text(memberKind);
     out["memberId"] = ordered_json::text(memberId);
     out["memberName"] = ordered_json::text(memberName);
-    putText(out, "role", role);
+    ordered_json::putText(out, "role", role);
     return out;
 }
 
@@ -93,8 +88,8 @@ OrderedJson ProjectProposalSpec::toJson() const
         links.push_back(link.toJson());
     OrderedJson out = OrderedJson::object();
     out["name"] = ordered_json::text(name);
-    putText(out, "brief", brief);
-    putText(out, "targetDate", targetDate);
+    ordered_json::putText(out, "brief", brief);
+    ordered_json::putText(out, "targetDate", targetDate);
     out["initialMemberLinks"] = std::move(links);
     return out;
 }
@@ -176,13 +171,7 @@ std::optional<SequenceProposalSpecV1> SequenceProposalSpecV1::fromJson(const QJs
         return std::nullopt;
     SequenceProposalSpecV1 out;
     out.name = *name;
-    const QJsonValue steps = json.value(QStringLiteral("steps"));
-    if (steps.isArray()) {
-        for (const QJsonValue &step : steps.toArray()) {
-            if (step.isObject())
-                out.steps.append(SequenceProposalStepV1::fromJson(step.toObject()));
-        }
-    }
+    out.steps = record::objectRecords<SequenceProposalStepV1>(json, QStringLiteral("steps")).value_or(out.steps);
     const QJsonValue ids = json.value(QStringLiteral("enrollContactIds"));
     if (ids.isArray()) {
         for (const QJsonValue &id : ids.toArray()) {
@@ -205,7 +194,7 @@ OrderedJson SequenceProposalSpecV1::toJson() const
     OrderedJson ids = ordered_json::texts(enrollContactIds);
     OrderedJson out = OrderedJson::object();
     out["name"] = ordered_json::text(name);
-    putText(out, "description", description);
+    ordered_json::putText(out, "description", description);
     out["steps"] = std::move(stepList);
     out["stopOnReply"] = stopOnReply;
     if (maxSteps)

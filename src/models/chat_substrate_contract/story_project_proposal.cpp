@@ -42,9 +42,7 @@ OrderedJson StoryProjectProposalPayloadV1::toJson() const
     out["setting"] = ordered_json::text(setting);
     out["visualStyle"] = ordered_json::text(visualStyle);
     out["chapterPlan"] = std::move(plan);
-    if (cadence && !cadence->isEmpty())
-        out["cadence"] = ordered_json::text(*cadence);
-    if (targetDate && !targetDate->isEmpty())
-        out["targetDate"] = ordered_json::text(*targetDate);
+    ordered_json::putNonEmptyText(out, "cadence", cadence);
+    ordered_json::putNonEmptyText(out, "targetDate", targetDate);
     return out;
 }

@@ -13,12 +13,6 @@
 namespace {
 const QString kKind = QStringLiteral("kind");
 const QString kTone = QStringLiteral("tone");
-
-void putText(OrderedJson &out, const char *key, const std::optional<QString> &value)
-{
-    if (value)
-        out[key] = ordered_json::text(*value);
-}
 } // namespace
 
 namespace {
@@ -119,7 +113,7 @@ OrderedJson TextDetailBlock::toJson() const
 {
     OrderedJson out = OrderedJson::object();
     out["kind"] = "text";
-    putText(out, "label", label);
+    ordered_json::putText(out, "label", label);
     out["value"] = ordered_json::text(value);
     return out;
 }

@@ -95,10 +95,6 @@ Goal Goal::fromJson(const QJsonObject &json)
 OrderedJson Goal::toJson() const
 {
     OrderedJson out = OrderedJson::object();
-    const auto optionalText = [&out](const char *key, const std::optional<QString> &value) {
-        if (value)
-            out[key] = ordered_json::text(*value);
-    };
     const auto optionalNumber = [&out](const char *key, const std::optional<double> &value) {
         if (value)
             out[key] = *value;
@@ -110,20 +106,20 @@ OrderedJson Goal::toJson() const
     out["id"] = ordered_json::text(id);
     out["userId"] = ordered_json::text(userId);
     out["anchorSubjectId"] = ordered_json::text(anchorSubjectId);
-    optionalText("anchorSubjectName", anchorSubjectName);
+    ordered_json::putText(out, "anchorSubjectName", anchorSubjectName);
     out["touches"] = ordered_json::texts(touches);
-    optionalText("parentGoalId", parentGoalId);
+    ordered_json::putText(out, "parentGoalId", parentGoalId);
     out["name"] = ordered_json::text(name);
     out["metricName"] = ordered_json::text(metricName);
-    optionalText("metricUnit", metricUnit);
+    ordered_json::putText(out, "metricUnit", metricUnit);
     out["metricDirection"] = ordered_json::text(toWire(metricDirection));
     out["targetKind"] = ordered_json::text(toWire(targetKind));
     optionalNumber("targetValue", targetValue);
-    optionalText("targetDescription", targetDescription);
+    ordered_json::putText(out, "targetDescription", targetDescription);
     out["horizonKind"] = ordered_json::text(toWire(horizonKind));
     optionalDate("horizonStart", horizonStart);
     optionalDate("horizonEnd", horizonEnd);
-    optionalText("derivationRaw", derivationRaw);
+    ordered_json::putText(out, "derivationRaw", derivationRaw);
     out["status"] = ordered_json::text(toWire(status));
     optionalNumber("currentValue", currentValue);
     optionalNumber("projectedAttainment", projectedAttainment);

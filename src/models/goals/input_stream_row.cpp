@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr std::array kStreamRowStatusWords { WireWord { InputStreamRowStatus::active, "ACTIVE" },
-    WireWord { InputStreamRowStatus::paused, "PAUSED" }, WireWord { InputStreamRowStatus::failed, "FAILED" },
-    WireWord { InputStreamRowStatus::archived, "ARCHIVED" } };
-
 std::optional<QString> streamRowText(const QJsonObject &json, const char *key)
 {
     const QJsonValue value = json.value(QLatin1String(key));
@@ -42,17 +38,7 @@ std::optional<qint64> streamRowMinutes(const QJsonObject &json, const char *key)
 
 InputStreamRowStatus inputStreamRowStatusFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOfUpper(kStreamRowStatusWords, word).value_or(InputStreamRowStatus::active);
-}
-
-QString toWire(InputStreamRowStatus status)
-{
-    return wire::wordOf(kStreamRowStatusWords, status);
-}
-
-QString debugName(InputStreamRowStatus status)
-{
-    return QStringLiteral("InputStreamRowStatus.") + toWire(status).toLower();
+    return wire::valueOfUpper(WireEnum<InputStreamRowStatus>::words, word).value_or(InputStreamRowStatus::active);
 }
 
 InputStreamRow InputStreamRow::fromJson(const QJsonObject &json)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/chat_substrate_contract/input_stream_proposal.h"
+#include "models/wire_enum.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -12,12 +13,18 @@
 // kind and delivery enumerations are the chat's stream-proposal ones.
 
 enum class InputStreamRowStatus { active, paused, failed, archived };
+// Debug names are lower-case: "InputStreamRowStatus.paused".
+template<> struct WireEnum<InputStreamRowStatus>
+{
+    static constexpr const char *name = "InputStreamRowStatus";
+    static constexpr std::array words { WireWord { InputStreamRowStatus::active, "ACTIVE", "active" },
+        WireWord { InputStreamRowStatus::paused, "PAUSED", "paused" },
+        WireWord { InputStreamRowStatus::failed, "FAILED", "failed" },
+        WireWord { InputStreamRowStatus::archived, "ARCHIVED", "archived" } };
+};
 
 // Upper-cased; anything but PAUSED, FAILED or ARCHIVED (none too) is active.
 InputStreamRowStatus inputStreamRowStatusFromWire(const std::optional<QString> &word);
-QString toWire(InputStreamRowStatus status);
-// "InputStreamRowStatus.paused".
-QString debugName(InputStreamRowStatus status);
 
 struct InputStreamRow
 {

@@ -117,8 +117,7 @@ OrderedJson SocialUpdate::toOrderedJson() const
     out["category"] = ordered_json::optText(category);
     if (processingStatus)
         out["processingStatus"] = ordered_json::text(toWire(*processingStatus));
-    if (imageUrl)
-        out["imageUrl"] = ordered_json::text(*imageUrl);
+    ordered_json::putText(out, "imageUrl", imageUrl);
     if (engagement)
         out["engagement"] = ordered_json::fromQt(*engagement);
     // A kept key equal to a written one replaces its value in place: a

@@ -61,8 +61,7 @@ TurnBody buildTurnBody(const TurnBodyInput &input)
     }
     if (input.activeArtifactId) {
         body["activeArtifactId"] = ordered_json::text(*input.activeArtifactId);
-        if (input.activeArtifactFingerprint)
-            body["fingerprint"] = ordered_json::text(*input.activeArtifactFingerprint);
+        ordered_json::putText(body, "fingerprint", input.activeArtifactFingerprint);
     }
     result.bytes = ordered_json::writeOrderedJson(body);
     return result;

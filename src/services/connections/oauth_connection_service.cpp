@@ -176,8 +176,7 @@ QCoro::Task<OAuthConnectionService::ConnectResult> connectOver(
     body["origin"] = "APP";
     body["brand"] = ordered_json::text(BrandConfig::brand());
     body["supportsPageSelection"] = true;
-    if (product)
-        body["product"] = ordered_json::text(*product);
+    ordered_json::putText(body, "product", product);
     const QByteArray bytes = ordered_json::writeOrderedJson(body);
 
     const QString initiateUrl = authUrl(QStringLiteral("/oauth/initiate-connection"));

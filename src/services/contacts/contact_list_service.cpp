@@ -26,11 +26,6 @@ QString memberPath(const QString &listId, const QString &contactId)
         + contactrequests::segment(contactId, QStringLiteral("Contact ID"));
 }
 
-QString listErrorText()
-{
-    return exceptionText(std::current_exception());
-}
-
 [[noreturn]] void refuseList(const char *message)
 {
     throw std::invalid_argument(message);
@@ -126,7 +121,7 @@ QCoro::Task<void> changeMembers(
             }
         }
     } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] ") + QLatin1String(change.failureLine) + listErrorText());
+        debugLine(QStringLiteral("[ContactListService] ") + QLatin1String(change.failureLine) + currentExceptionText());
         throw;
     }
 }
@@ -145,7 +140,8 @@ QCoro::Task<PaginatedResponse<ContactListMember>> ContactListRepository::getCont
         const HttpResponse response = co_await m_client.get(url, contactrequests::pageQuery(params, search));
         co_return contactrequests::pagedReply<ContactListMember>(response, params, &ContactListMember::fromJson);
     } catch (...) {
-        debugLine(QStringLiteral("[ContactListRepository] Error getting contact list members: ") + listErrorText());
+        debugLine(
+            QStringLiteral("[ContactListRepository] Error getting contact list members: ") + currentExceptionText());
         throw;
     }
 }
@@ -158,7 +154,7 @@ QCoro::Task<PaginatedResponse<ContactList>> ContactListRepository::listing(
             = co_await m_client.get(DioClient::url(path), contactrequests::pageQuery(params, search));
         co_return contactrequests::pagedReply<ContactList>(response, params, &ContactList::fromJson);
     } catch (...) {
-        debugLine(QStringLiteral("[ContactListRepository] ") + failureLine + listErrorText());
+        debugLine(QStringLiteral("[ContactListRepository] ") + failureLine + currentExceptionText());
         throw;
     }
 }
@@ -190,7 +186,7 @@ QCoro::Task<ContactList> ContactListRepository::getContactList(QString id)
         const HttpResponse response = co_await m_client.get(DioClient::url(listPath(id)));
         co_return ContactList::fromJson(wholeObject(response));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactListRepository] Error getting contact list: ") + listErrorText());
+        debugLine(QStringLiteral("[ContactListRepository] Error getting contact list: ") + currentExceptionText());
         throw;
     }
 }
@@ -202,8 +198,7 @@ QCoro::Task<ContactList> ContactListRepository::createContactList(
         OrderedJson body = OrderedJson::object();
         body["type"] = ordered_json::text(contactwords::contactListTypeWire(type));
         body["name"] = ordered_json::text(name);
-        if (description && !description->isEmpty())
-            body["description"] = ordered_json::text(*description);
+        ordered_json::putNonEmptyText(body, "description", description);
         if (tags && !tags->isEmpty()) {
             body["tags"] = ordered_json::texts(*tags);
         }
@@ -212,7 +207,7 @@ QCoro::Task<ContactList> ContactListRepository::createContactList(
         const HttpResponse response = co_await m_client.post(DioClient::url(QStringLiteral("/contact-lists")), request);
         co_return ContactList::fromJson(wholeObject(response));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactListRepository] Error creating contact list: ") + listErrorText());
+        debugLine(QStringLiteral("[ContactListRepository] Error creating contact list: ") + currentExceptionText());
         throw;
     }
 }
@@ -226,7 +221,7 @@ QCoro::Task<ContactListMember> ContactListRepository::addContactToList(QString l
         const HttpResponse response = co_await m_client.post(url, contactrequests::orderedBody(body));
         co_return ContactListMember::fromJson(wholeObject(response));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactListRepository] Error adding contact to list: ") + listErrorText());
+        debugLine(QStringLiteral("[ContactListRepository] Error adding contact to list: ") + currentExceptionText());
         throw;
     }
 }
@@ -237,7 +232,8 @@ QCoro::Task<void> ContactListRepository::removeContactFromList(QString listId, Q
         const QString url = DioClient::url(memberPath(listId, contactId));
         co_await m_client.del(url);
     } catch (...) {
-        debugLine(QStringLiteral("[ContactListRepository] Error removing contact from list: ") + listErrorText());
+        debugLine(
+            QStringLiteral("[ContactListRepository] Error removing contact from list: ") + currentExceptionText());
         throw;
     }
 }
@@ -248,7 +244,8 @@ QCoro::Task<void> ContactListRepository::addContactsToListBulk(QString listId, Q
         const QString url = DioClient::url(listPath(listId) + QStringLiteral("/members/bulk"));
         co_await m_client.post(url, contactrequests::orderedBody(idsBody(contactIds)));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactListRepository] Error bulk-adding contacts to list: ") + listErrorText());
+        debugLine(
+            QStringLiteral("[ContactListRepository] Error bulk-adding contacts to list: ") + currentExceptionText());
         throw;
     }
 }
@@ -259,7 +256,8 @@ QCoro::Task<void> ContactListRepository::removeContactsFromListBulk(QString list
         const QString url = DioClient::url(listPath(listId) + QStringLiteral("/members/bulk/remove"));
         co_await m_client.post(url, contactrequests::orderedBody(idsBody(contactIds)));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactListRepository] Error bulk-removing contacts from list: ") + listErrorText());
+        debugLine(QStringLiteral("[ContactListRepository] Error bulk-removing contacts from list: ")
+            + currentExceptionText());
         throw;
     }
 }
@@ -270,7 +268,7 @@ QCoro::Task<void> ContactListRepository::deleteContactList(QString listId)
         const QString url = DioClient::url(listPath(listId));
         co_await m_client.del(url);
     } catch (...) {
-        debugLine(QStringLiteral("[ContactListRepository] Error deleting contact list: ") + listErrorText());
+        debugLine(QStringLiteral("[ContactListRepository] Error deleting contact list: ") + currentExceptionText());
         throw;
     }
 }

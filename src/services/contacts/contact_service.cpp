@@ -30,11 +30,6 @@ QJsonObject contactPayload(const HttpResponse &response)
     return data.isObject() ? data.toObject() : body.toObject();
 }
 
-QString errorText()
-{
-    return exceptionText(std::current_exception());
-}
-
 [[noreturn]] void refuse(const char *message)
 {
     throw std::invalid_argument(message);
@@ -91,13 +86,6 @@ OrderedJson headJson(const ContactRepository::ContactFields &fields)
     return body;
 }
 
-// A creation leaves out what the form left empty.
-void putWhenGiven(OrderedJson &body, const char *key, const std::optional<QString> &value)
-{
-    if (value && !value->isEmpty())
-        body[key] = ordered_json::text(*value);
-}
-
 } // namespace
 
 ContactRepository::ContactRepository(DioClient &client)
@@ -112,7 +100,7 @@ QCoro::Task<PaginatedResponse<Contact>> ContactRepository::listing(
             = co_await m_client.get(DioClient::url(path), contactrequests::pageQuery(params, search));
         co_return contactrequests::recordPage<Contact>(response, params);
     } catch (...) {
-        debugLine(QStringLiteral("[ContactRepository] ") + failureLine + errorText());
+        debugLine(QStringLiteral("[ContactRepository] ") + failureLine + currentExceptionText());
         throw;
     }
 }
@@ -144,7 +132,7 @@ QCoro::Task<Contact> ContactRepository::getContact(QString id)
         const HttpResponse response = co_await m_client.get(DioClient::url(contactPath(id)));
         co_return Contact::fromJson(contactPayload(response));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactRepository] Error getting contact: ") + errorText());
+        debugLine(QStringLiteral("[ContactRepository] Error getting contact: ") + currentExceptionText());
         throw;
     }
 }
@@ -154,21 +142,17 @@ QCoro::Task<Contact> ContactRepository::updateContact(QString id, ContactFields 
     try {
         OrderedJson body = headJson(fields);
         // Present whenever not null, the empty text included: that clears it.
-        if (fields.email)
-            body["email"] = ordered_json::text(*fields.email);
-        if (fields.phone)
-            body["phone"] = ordered_json::text(*fields.phone);
-        if (fields.organization)
-            body["organization"] = ordered_json::text(*fields.organization);
-        if (fields.title)
-            body["title"] = ordered_json::text(*fields.title);
+        ordered_json::putText(body, "email", fields.email);
+        ordered_json::putText(body, "phone", fields.phone);
+        ordered_json::putText(body, "organization", fields.organization);
+        ordered_json::putText(body, "title", fields.title);
         body["tags"] = ordered_json::texts(fields.tags);
         body["specialDays"] = specialDaysJson(fields.specialDays);
         const QString url = DioClient::url(contactPath(id));
         const HttpResponse response = co_await m_client.put(url, contactrequests::orderedBody(body));
         co_return Contact::fromJson(contactPayload(response));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactRepository] Error updating contact: ") + errorText());
+        debugLine(QStringLiteral("[ContactRepository] Error updating contact: ") + currentExceptionText());
         throw;
     }
 }
@@ -177,10 +161,10 @@ QCoro::Task<Contact> ContactRepository::createContact(ContactFields fields)
 {
     try {
         OrderedJson body = headJson(fields);
-        putWhenGiven(body, "email", fields.email);
-        putWhenGiven(body, "phone", fields.phone);
-        putWhenGiven(body, "organization", fields.organization);
-        putWhenGiven(body, "title", fields.title);
+        ordered_json::putNonEmptyText(body, "email", fields.email);
+        ordered_json::putNonEmptyText(body, "phone", fields.phone);
+        ordered_json::putNonEmptyText(body, "organization", fields.organization);
+        ordered_json::putNonEmptyText(body, "title", fields.title);
         if (!fields.tags.isEmpty())
             body["tags"] = ordered_json::texts(fields.tags);
         if (!fields.specialDays.isEmpty())
@@ -190,7 +174,7 @@ QCoro::Task<Contact> ContactRepository::createContact(ContactFields fields)
         const HttpResponse response = co_await m_client.post(DioClient::url(QStringLiteral("/contacts")), request);
         co_return Contact::fromJson(contactPayload(response));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactRepository] Error creating contact: ") + errorText());
+        debugLine(QStringLiteral("[ContactRepository] Error creating contact: ") + currentExceptionText());
         throw;
     }
 }
@@ -201,7 +185,7 @@ QCoro::Task<void> ContactRepository::deleteContact(QString id)
         const QString url = DioClient::url(contactPath(id));
         co_await m_client.del(url);
     } catch (...) {
-        debugLine(QStringLiteral("[ContactRepository] Error deleting contact: ") + errorText());
+        debugLine(QStringLiteral("[ContactRepository] Error deleting contact: ") + currentExceptionText());
         throw;
     }
 }
@@ -269,7 +253,7 @@ QCoro::Task<void> ContactService::deleteContact(QString id)
             DataCache::clear(key);
         debugLine(QStringLiteral("[ContactService] Cleared contact caches after deletion"));
     } catch (...) {
-        debugLine(QStringLiteral("[ContactService] Error deleting contact: ") + errorText());
+        debugLine(QStringLiteral("[ContactService] Error deleting contact: ") + currentExceptionText());
         throw;
     }
 }

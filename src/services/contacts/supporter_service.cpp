@@ -12,11 +12,6 @@ using contactrequests::debugLine;
 
 namespace {
 
-QString supporterErrorText()
-{
-    return exceptionText(std::current_exception());
-}
-
 QString supportersPath(const QString &rest = {})
 {
     return QStringLiteral("/supporters") + rest;
@@ -66,7 +61,7 @@ QCoro::Task<PaginatedResponse<EnrichedSupporter>> SupporterRepository::getSuppor
             co_return PaginatedResponse<EnrichedSupporter>::emptyFor(page);
         co_return PaginatedResponse<EnrichedSupporter>::fromJson(dataObject(*body), &EnrichedSupporter::fromJson);
     } catch (...) {
-        debugLine(QStringLiteral("[SupporterRepository] Failed to get supporters: ") + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterRepository] Failed to get supporters: ") + currentExceptionText());
         throw;
     }
 }
@@ -89,7 +84,7 @@ QCoro::Task<QStringList> SupporterRepository::getAllTags()
             co_return QStringList();
         co_return json::optStringList(data.toObject(), QStringLiteral("tags")).value_or(QStringList());
     } catch (...) {
-        debugLine(QStringLiteral("[SupporterRepository] Failed to get all tags: ") + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterRepository] Failed to get all tags: ") + currentExceptionText());
         throw;
     }
 }
@@ -106,7 +101,7 @@ QCoro::Task<std::optional<VelmorinCard>> SupporterRepository::card(QString path,
             co_return std::nullopt;
         co_return VelmorinCard::fromJson(dataObject(*body));
     } catch (...) {
-        debugLine(QStringLiteral("[SupporterRepository] ") + failureLine + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterRepository] ") + failureLine + currentExceptionText());
         throw;
     }
 }
@@ -125,7 +120,7 @@ QCoro::Task<std::optional<VelmorinCard>> SupporterRepository::getVelmorinCardByI
         auto read = card(built, false, QStringLiteral("Failed to get Velmorin Card by ID: "));
         co_return co_await std::move(read);
     } catch (const std::invalid_argument &) {
-        debugLine(QStringLiteral("[SupporterRepository] Failed to get Velmorin Card by ID: ") + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterRepository] Failed to get Velmorin Card by ID: ") + currentExceptionText());
         throw;
     }
 }
@@ -137,7 +132,8 @@ QCoro::Task<std::optional<VelmorinCard>> SupporterRepository::getVelmorinCardByS
         auto read = card(built, false, QStringLiteral("Failed to get Velmorin Card by slug: "));
         co_return co_await std::move(read);
     } catch (const std::invalid_argument &) {
-        debugLine(QStringLiteral("[SupporterRepository] Failed to get Velmorin Card by slug: ") + supporterErrorText());
+        debugLine(
+            QStringLiteral("[SupporterRepository] Failed to get Velmorin Card by slug: ") + currentExceptionText());
         throw;
     }
 }
@@ -165,7 +161,7 @@ QCoro::Task<QList<QJsonObject>> SupporterRepository::getMyLeaders()
             leaders.append(entry.toObject());
         co_return leaders;
     } catch (...) {
-        debugLine(QStringLiteral("[SupporterRepository] Failed to get my leaders: ") + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterRepository] Failed to get my leaders: ") + currentExceptionText());
         throw;
     }
 }
@@ -183,7 +179,7 @@ QCoro::Task<std::optional<QJsonObject>> SupporterRepository::updateSupporterStat
         const QJsonValue data = success->value(QStringLiteral("data"));
         co_return data.isObject() ? std::optional<QJsonObject>(data.toObject()) : std::nullopt;
     } catch (...) {
-        debugLine(QStringLiteral("[SupporterRepository] Failed to update supporter status: ") + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterRepository] Failed to update supporter status: ") + currentExceptionText());
         throw;
     }
 }
@@ -204,7 +200,7 @@ QCoro::Task<std::optional<SupporterRelationship>> SupporterRepository::relations
             co_return std::nullopt;
         co_return SupporterRelationship::fromJson(dataObject(*success));
     } catch (...) {
-        debugLine(QStringLiteral("[SupporterRepository] ") + failureLine + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterRepository] ") + failureLine + currentExceptionText());
         throw;
     }
 }
@@ -220,7 +216,7 @@ QCoro::Task<std::optional<SupporterRelationship>> SupporterRepository::updateSup
         co_return co_await std::move(changed);
     } catch (const std::invalid_argument &) {
         debugLine(
-            QStringLiteral("[SupporterRepository] Failed to update supporter relationship: ") + supporterErrorText());
+            QStringLiteral("[SupporterRepository] Failed to update supporter relationship: ") + currentExceptionText());
         throw;
     }
 }
@@ -233,7 +229,7 @@ QCoro::Task<std::optional<SupporterRelationship>> SupporterRepository::withdrawS
         auto withdrawn = relationship("DELETE", path, std::nullopt, QStringLiteral("Failed to withdraw support: "));
         co_return co_await std::move(withdrawn);
     } catch (const std::invalid_argument &) {
-        debugLine(QStringLiteral("[SupporterRepository] Failed to withdraw support: ") + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterRepository] Failed to withdraw support: ") + currentExceptionText());
         throw;
     }
 }
@@ -256,7 +252,7 @@ QCoro::Task<bool> SupporterRepository::tagChange(
         const HttpResponse response = co_await client().post(DioClient::url(path), contactrequests::orderedBody(body));
         co_return successBody(response).has_value();
     } catch (...) {
-        debugLine(QStringLiteral("[SupporterRepository] ") + failureLine + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterRepository] ") + failureLine + currentExceptionText());
         throw;
     }
 }
@@ -287,7 +283,7 @@ QCoro::Task<std::optional<VelmorinCard>> SupporterService::getVelmorinCard()
         auto read = m_repository.getVelmorinCard();
         co_return co_await std::move(read);
     } catch (...) {
-        debugLine(QStringLiteral("[SupporterService] Failed to get Velmorin Card: ") + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterService] Failed to get Velmorin Card: ") + currentExceptionText());
         co_return std::nullopt;
     }
 }
@@ -310,7 +306,7 @@ QCoro::Task<std::optional<VelmorinCard>> SupporterService::generateVelmorinCard(
         auto generated = m_repository.generateVelmorinCard();
         co_return co_await std::move(generated);
     } catch (...) {
-        debugLine(QStringLiteral("[SupporterService] Failed to generate Velmorin Card: ") + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterService] Failed to generate Velmorin Card: ") + currentExceptionText());
         co_return std::nullopt;
     }
 }
@@ -326,7 +322,7 @@ QCoro::Task<bool> SupporterService::updateSupporterStatus(QString supporterId)
         const std::optional<QJsonObject> data = co_await std::move(changed);
         co_return data.has_value();
     } catch (...) {
-        debugLine(QStringLiteral("[SupporterService] Failed to update supporter status: ") + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterService] Failed to update supporter status: ") + currentExceptionText());
         co_return false;
     }
 }

@@ -38,14 +38,11 @@ QCoro::Task<std::optional<Goal>> GoalService::getGoal(QString id)
 {
     if (id.trimmed().isEmpty())
         co_return std::nullopt;
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(itemUrl(QStringLiteral("/goals"), id));
-        const HttpResponse response = co_await std::move(sending);
-        co_return recordData<Goal>(response);
-    } catch (const std::exception &error) {
-        loggedrequest::logFailure(kGoalsLog, QStringLiteral("getGoal(%1)").arg(id), error);
-        co_return std::nullopt;
-    }
+    const QString what = QStringLiteral("getGoal(%1)").arg(id);
+    const auto send = [&] { return m_client.get(itemUrl(QStringLiteral("/goals"), id)); };
+    std::optional<Goal> goal
+        = co_await loggedrequest::sendLoggedOr(kGoalsLog, what, send, &recordData<Goal>, std::nullopt);
+    co_return goal;
 }
 
 QCoro::Task<PaginatedResponse<Goal>> GoalService::listGoalsPaginated(PaginationParams params)
@@ -66,12 +63,8 @@ QCoro::Task<std::optional<Goal>> GoalService::updateGoal(QString id, QJsonObject
 
 QCoro::Task<bool> GoalService::deleteGoal(QString id)
 {
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.del(itemUrl(QStringLiteral("/goals"), id));
-        const HttpResponse response = co_await std::move(sending);
-        co_return saysSuccess(response);
-    } catch (const std::exception &error) {
-        loggedrequest::logFailure(kGoalsLog, QStringLiteral("deleteGoal(%1)").arg(id), error);
-        co_return false;
-    }
+    const QString what = QStringLiteral("deleteGoal(%1)").arg(id);
+    const auto send = [&] { return m_client.del(itemUrl(QStringLiteral("/goals"), id)); };
+    const bool done = co_await loggedrequest::sendLoggedOr(kGoalsLog, what, send, &saysSuccess, false);
+    co_return done;
 }

@@ -71,14 +71,11 @@ QCoro::Task<std::optional<Strategy>> StrategyService::getStrategy(QString id)
 {
     if (id.trimmed().isEmpty())
         co_return std::nullopt;
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(itemUrl(QStringLiteral("/strategies"), id), expandedQuery());
-        const HttpResponse response = co_await std::move(sending);
-        co_return recordData<Strategy>(response);
-    } catch (const std::exception &error) {
-        loggedrequest::logFailure(kStrategiesLog, QStringLiteral("getStrategy(%1)").arg(id), error);
-        co_return std::nullopt;
-    }
+    const QString what = QStringLiteral("getStrategy(%1)").arg(id);
+    const auto send = [&] { return m_client.get(itemUrl(QStringLiteral("/strategies"), id), expandedQuery()); };
+    std::optional<Strategy> strategy
+        = co_await loggedrequest::sendLoggedOr(kStrategiesLog, what, send, &recordData<Strategy>, std::nullopt);
+    co_return strategy;
 }
 
 QCoro::Task<std::optional<Strategy>> StrategyService::transition(QString id, QString action)

@@ -58,4 +58,39 @@ auto sendLogged(const char *service, const QString &what, const Send &send, Read
     }
 }
 
+namespace detail {
+template<typename Read, typename Result = std::invoke_result_t<Read, const HttpResponse &>>
+QCoro::Task<Result> readLoggedOr(
+    QCoro::Task<HttpResponse> sending, const char *service, QString what, Read read, Result fallback)
+{
+    try {
+        const HttpResponse response = co_await std::move(sending);
+        co_return read(response);
+    } catch (const std::exception &error) {
+        logFailure(service, what, error);
+        co_return fallback;
+    }
+}
+
+template<typename Result> QCoro::Task<Result> answered(Result value)
+{
+    co_return value;
+}
+} // namespace detail
+
+// For a call whose failure its caller takes as no answer: a failure of the
+// send or the read writes the service's line and gives `fallback` instead.
+template<typename Send, typename Read, typename Fallback>
+auto sendLoggedOr(const char *service, const QString &what, const Send &send, Read read, const Fallback &fallback)
+    -> QCoro::Task<std::invoke_result_t<Read, const HttpResponse &>>
+{
+    using Result = std::invoke_result_t<Read, const HttpResponse &>;
+    try {
+        return detail::readLoggedOr<Read, Result>(send(), service, what, read, Result(fallback));
+    } catch (const std::exception &error) {
+        logFailure(service, what, error);
+        return detail::answered<Result>(Result(fallback));
+    }
+}
+
 } // namespace loggedrequest

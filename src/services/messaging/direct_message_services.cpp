@@ -148,8 +148,7 @@ QCoro::Task<void> SocialMessagingService::sendReply(QString conversationId, QStr
     OrderedJson body = OrderedJson::object();
     body["platform"] = ordered_json::text(platform);
     body["pageId"] = ordered_json::text(pageId);
-    if (igAccountId)
-        body["igAccountId"] = ordered_json::text(*igAccountId);
+    ordered_json::putText(body, "igAccountId", igAccountId);
     body["recipientId"] = ordered_json::text(recipientId);
     body["message"] = ordered_json::text(message);
     return postReply(clientOf(m_http), QStringLiteral("/social-messaging"), conversationId, std::move(body),
@@ -180,8 +179,7 @@ QCoro::Task<void> WhatsAppMessagingService::sendReply(
 {
     OrderedJson body = OrderedJson::object();
     body["message"] = ordered_json::text(message);
-    if (platformAccountId)
-        body["platformAccountId"] = ordered_json::text(*platformAccountId);
+    ordered_json::putText(body, "platformAccountId", platformAccountId);
     return postReply(clientOf(m_http), QStringLiteral("/whatsapp/messaging"), conversationId, std::move(body),
         "WhatsAppMessagingService");
 }

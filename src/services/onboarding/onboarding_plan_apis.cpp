@@ -72,6 +72,13 @@ std::optional<QJsonObject> planData(const QByteArray &body, const char *componen
     return data.toObject();
 }
 
+// The record in the reply's "data"; an empty one where planData gives none.
+template<typename T> T planRecord(const QByteArray &body, const char *component)
+{
+    const std::optional<QJsonObject> data = planData(body, component);
+    return data ? T::fromJson(*data) : T {};
+}
+
 } // namespace
 
 OnboardingConnectionPlanApi::OnboardingConnectionPlanApi(std::shared_ptr<OnboardingHttp> http)
@@ -91,8 +98,7 @@ QCoro::Task<ConnectionPlanResponse> OnboardingConnectionPlanApi::getConnectionPl
             throw ConnectionPlanNoGoalsException();
         throw;
     }
-    const std::optional<QJsonObject> data = planData(reply.body, "ConnectionPlanApi");
-    co_return data ? ConnectionPlanResponse::fromJson(*data) : ConnectionPlanResponse {};
+    co_return planRecord<ConnectionPlanResponse>(reply.body, "ConnectionPlanApi");
 }
 
 OnboardingPlanSheetApi::OnboardingPlanSheetApi(std::shared_ptr<OnboardingHttp> http)
@@ -116,8 +122,7 @@ QCoro::Task<PlanSheetsResponse> OnboardingPlanSheetApi::getPlanSheets() const
             throw PlanSheetsNoGoalsException();
         body = error.body();
     }
-    const std::optional<QJsonObject> data = planData(body, "PlanSheetApi");
-    co_return data ? PlanSheetsResponse::fromJson(*data) : PlanSheetsResponse {};
+    co_return planRecord<PlanSheetsResponse>(body, "PlanSheetApi");
 }
 
 OnboardingWatchPlanApi::OnboardingWatchPlanApi(std::shared_ptr<OnboardingHttp> http)
@@ -128,8 +133,7 @@ QCoro::Task<WatchPlanResponse> OnboardingWatchPlanApi::getWatchPlan() const
 {
     const std::shared_ptr<OnboardingHttp> http = m_http;
     const HttpResponse reply = co_await http->request(kPlanGet, QStringLiteral("/onboarding/watch-plan"));
-    const std::optional<QJsonObject> data = planData(reply.body, "WatchPlanApi");
-    co_return data ? WatchPlanResponse::fromJson(*data) : WatchPlanResponse {};
+    co_return planRecord<WatchPlanResponse>(reply.body, "WatchPlanApi");
 }
 
 OnboardingRulesPlanApi::OnboardingRulesPlanApi(std::shared_ptr<OnboardingHttp> http)

@@ -3,6 +3,7 @@
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -27,10 +28,7 @@ ReviewsListing reviewsListingFrom(const QJsonValue &reply)
         return page;
     }
     const QJsonObject body = reply.toObject();
-    for (const QJsonValue &item : body.value(QStringLiteral("items")).toArray()) {
-        if (item.isObject())
-            page.items.append(Review::fromJson(item.toObject()));
-    }
+    page.items = record::objectRecords<Review>(body, QStringLiteral("items")).value_or(page.items);
     const QJsonValue cursor = body.value(QStringLiteral("nextCursor"));
     const QString cursorText = json::textForm(cursor);
     if (!cursorText.isEmpty())

@@ -116,12 +116,44 @@ QCoro::Task<QJsonValue> smPost(DioClient *client, const char *path, OrderedJson 
     co_return smReply(response);
 }
 
-// Moderation changes what others see (a reply reaches the commenter): sent
-// once, never repeated by the network layer after a dropped connection.
-QCoro::Task<void> smModerate(DioClient *client, const char *path, OrderedJson body)
+void smLogError(const QString &operation, const std::exception &error)
 {
-    QCoro::Task<HttpResponse> sending = client->post(smUrl(path), smBody(body).sentOnce());
-    co_await std::move(sending);
+    qDebug().noquote() << QStringLiteral("[SMAccountService] ") + operation + QStringLiteral(" error: ")
+            + QString::fromUtf8(error.what());
+}
+
+template<typename T> QList<T> smNestedRecords(const QJsonValue &body)
+{
+    return smRecords<T>(smNestedList(body));
+}
+
+// Awaits a reply and reads it with `read`; a failure of either writes the
+// operation's line and is thrown on.
+template<typename Read>
+auto smLogged(const char *operation, QCoro::Task<QJsonValue> reading, Read read)
+    -> QCoro::Task<std::invoke_result_t<Read, const QJsonValue &>>
+{
+    try {
+        const QJsonValue body = co_await std::move(reading);
+        co_return read(body);
+    } catch (const std::exception &error) {
+        smLogError(QLatin1String(operation), error);
+        throw;
+    }
+}
+
+// Moderation changes what others see (a reply reaches the commenter): sent
+// once, never repeated by the network layer after a dropped connection. A
+// failure writes the operation's line and is thrown on.
+QCoro::Task<void> smModerate(DioClient *client, const char *operation, const char *path, OrderedJson body)
+{
+    try {
+        QCoro::Task<HttpResponse> sending = client->post(smUrl(path), smBody(body).sentOnce());
+        co_await std::move(sending);
+    } catch (const std::exception &error) {
+        smLogError(QLatin1String(operation), error);
+        throw;
+    }
 }
 
 QCoro::Task<QJsonValue> smGet(DioClient *client, QString url, QUrlQuery query)
@@ -137,12 +169,6 @@ QUrlQuery smQuery(std::initializer_list<std::pair<const char *, QString>> items)
     for (const auto &[key, value] : items)
         query.addQueryItem(QLatin1String(key), value);
     return query;
-}
-
-void smLogError(const QString &operation, const std::exception &error)
-{
-    qDebug().noquote() << QStringLiteral("[SMAccountService] ") + operation + QStringLiteral(" error: ")
-            + QString::fromUtf8(error.what());
 }
 
 OrderedJson smObject(std::initializer_list<std::pair<const char *, OrderedJson>> items)
@@ -212,15 +238,12 @@ QCoro::Task<QJsonValue> SMAccountService::getAccountsReply(QString category)
 
 QCoro::Task<QList<InstagramPost>> SMAccountService::getInstagramPosts(QString accountId)
 {
-    try {
-        QCoro::Task<QJsonValue> reading = smPost(&m_client, "/instagram/media",
-            smObject({ { "userId", smText(userId()) }, { "accountId", smText(accountId) }, { "limit", 25 } }));
-        const QJsonValue body = co_await std::move(reading);
-        co_return smRecords<InstagramPost>(smNestedList(body));
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("getInstagramPosts"), error);
-        throw;
-    }
+    QCoro::Task<QJsonValue> reading = smPost(&m_client, "/instagram/media",
+        smObject({ { "userId", smText(userId()) }, { "accountId", smText(accountId) }, { "limit", 25 } }));
+    QCoro::Task<QList<InstagramPost>> reply
+        = smLogged("getInstagramPosts", std::move(reading), &smNestedRecords<InstagramPost>);
+    QList<InstagramPost> read = co_await std::move(reply);
+    co_return read;
 }
 
 QCoro::Task<QList<FacebookPost>> SMAccountService::getFacebookPosts(QString pageId)
@@ -239,15 +262,11 @@ QCoro::Task<QList<FacebookPost>> SMAccountService::getFacebookPosts(QString page
 
 QCoro::Task<QList<QJsonObject>> SMAccountService::getPublicInstagramPosts(QString handle)
 {
-    try {
-        QCoro::Task<QJsonValue> reading
-            = smPost(&m_client, "/instagram/public-posts", smObject({ { "handle", smText(handle) } }));
-        const QJsonValue body = co_await std::move(reading);
-        co_return smPublicPosts(body);
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("getPublicInstagramPosts"), error);
-        throw;
-    }
+    QCoro::Task<QJsonValue> reading
+        = smPost(&m_client, "/instagram/public-posts", smObject({ { "handle", smText(handle) } }));
+    QCoro::Task<QList<QJsonObject>> reply = smLogged("getPublicInstagramPosts", std::move(reading), &smPublicPosts);
+    QList<QJsonObject> read = co_await std::move(reply);
+    co_return read;
 }
 
 QCoro::Task<QList<QJsonObject>> SMAccountService::getPublicFacebookPosts(QString url)
@@ -302,30 +321,21 @@ QCoro::Task<FacebookProfile> SMAccountService::getFacebookProfile(QString pageId
 
 QCoro::Task<QJsonObject> SMAccountService::getLinkedInPostInsights(QString providerId, QString postUrn)
 {
-    try {
-        QCoro::Task<QJsonValue> reading = smPost(&m_client, "/linkedin/post-analytics",
-            smObject({ { "userId", smText(userId()) }, { "postUrn", smText(postUrn) },
-                { "providerId", smText(providerId) } }));
-        const QJsonValue body = co_await std::move(reading);
-        co_return smInsights(body);
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("getLinkedInPostInsights"), error);
-        throw;
-    }
+    QCoro::Task<QJsonValue> reading = smPost(&m_client, "/linkedin/post-analytics",
+        smObject(
+            { { "userId", smText(userId()) }, { "postUrn", smText(postUrn) }, { "providerId", smText(providerId) } }));
+    QCoro::Task<QJsonObject> reply = smLogged("getLinkedInPostInsights", std::move(reading), &smInsights);
+    QJsonObject read = co_await std::move(reply);
+    co_return read;
 }
 
 QCoro::Task<QJsonObject> SMAccountService::getInstagramPostInsights(QString igUserId, QString mediaId)
 {
-    try {
-        QCoro::Task<QJsonValue> reading = smPost(&m_client, "/instagram/get-post-insights",
-            smObject(
-                { { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
-        const QJsonValue body = co_await std::move(reading);
-        co_return smInsights(body);
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("getInstagramPostInsights"), error);
-        throw;
-    }
+    QCoro::Task<QJsonValue> reading = smPost(&m_client, "/instagram/get-post-insights",
+        smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
+    QCoro::Task<QJsonObject> reply = smLogged("getInstagramPostInsights", std::move(reading), &smInsights);
+    QJsonObject read = co_await std::move(reply);
+    co_return read;
 }
 
 QCoro::Task<QJsonObject> SMAccountService::getFacebookPostInsights(
@@ -346,105 +356,67 @@ QCoro::Task<QJsonObject> SMAccountService::getFacebookPostInsights(
 
 QCoro::Task<QList<InstagramComment>> SMAccountService::getInstagramComments(QString igUserId, QString mediaId)
 {
-    try {
-        QCoro::Task<QJsonValue> reading = smPost(&m_client, "/instagram/get-comments",
-            smObject(
-                { { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
-        const QJsonValue body = co_await std::move(reading);
-        co_return smRecords<InstagramComment>(smNestedList(body));
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("getInstagramComments"), error);
-        throw;
-    }
+    QCoro::Task<QJsonValue> reading = smPost(&m_client, "/instagram/get-comments",
+        smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
+    QCoro::Task<QList<InstagramComment>> reply
+        = smLogged("getInstagramComments", std::move(reading), &smNestedRecords<InstagramComment>);
+    QList<InstagramComment> read = co_await std::move(reply);
+    co_return read;
 }
 
 QCoro::Task<QList<FacebookComment>> SMAccountService::getFacebookComments(QString pageId, QString postId)
 {
-    try {
-        QCoro::Task<QJsonValue> reading = smGet(&m_client, smUrl("/facebook/get-comments"),
-            smQuery({ { "userId", userId() }, { "pageId", pageId }, { "postId", postId } }));
-        const QJsonValue body = co_await std::move(reading);
-        co_return smRecords<FacebookComment>(smNestedList(body));
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("getFacebookComments"), error);
-        throw;
-    }
+    QCoro::Task<QJsonValue> reading = smGet(&m_client, smUrl("/facebook/get-comments"),
+        smQuery({ { "userId", userId() }, { "pageId", pageId }, { "postId", postId } }));
+    QCoro::Task<QList<FacebookComment>> reply
+        = smLogged("getFacebookComments", std::move(reading), &smNestedRecords<FacebookComment>);
+    QList<FacebookComment> read = co_await std::move(reply);
+    co_return read;
 }
 
 QCoro::Task<void> SMAccountService::hideInstagramComment(QString igUserId, QString commentId, bool hidden)
 {
-    try {
-        QCoro::Task<void> sending = smModerate(&m_client, "/instagram/hide-comment",
-            smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) },
-                { "commentId", smText(commentId) }, { "hidden", hidden } }));
-        co_await std::move(sending);
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("hideInstagramComment"), error);
-        throw;
-    }
+    QCoro::Task<void> sending = smModerate(&m_client, "hideInstagramComment", "/instagram/hide-comment",
+        smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "commentId", smText(commentId) },
+            { "hidden", hidden } }));
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> SMAccountService::hideFacebookComment(QString pageId, QString commentId, bool hidden)
 {
-    try {
-        QCoro::Task<void> sending = smModerate(&m_client, "/facebook/hide-comment",
-            smObject({ { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) },
-                { "hidden", hidden } }));
-        co_await std::move(sending);
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("hideFacebookComment"), error);
-        throw;
-    }
+    QCoro::Task<void> sending = smModerate(&m_client, "hideFacebookComment", "/facebook/hide-comment",
+        smObject({ { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) },
+            { "hidden", hidden } }));
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> SMAccountService::deleteInstagramComment(QString igUserId, QString commentId)
 {
-    try {
-        QCoro::Task<void> sending = smModerate(&m_client, "/instagram/delete-comment",
-            smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) },
-                { "commentId", smText(commentId) } }));
-        co_await std::move(sending);
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("deleteInstagramComment"), error);
-        throw;
-    }
+    QCoro::Task<void> sending = smModerate(&m_client, "deleteInstagramComment", "/instagram/delete-comment",
+        smObject(
+            { { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "commentId", smText(commentId) } }));
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> SMAccountService::deleteFacebookComment(QString pageId, QString commentId)
 {
-    try {
-        QCoro::Task<void> sending = smModerate(&m_client, "/facebook/delete-comment",
-            smObject(
-                { { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) } }));
-        co_await std::move(sending);
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("deleteFacebookComment"), error);
-        throw;
-    }
+    QCoro::Task<void> sending = smModerate(&m_client, "deleteFacebookComment", "/facebook/delete-comment",
+        smObject({ { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) } }));
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> SMAccountService::replyToInstagramComment(QString igUserId, QString commentId, QString message)
 {
-    try {
-        QCoro::Task<void> sending = smModerate(&m_client, "/instagram/reply-to-comment",
-            smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) },
-                { "commentId", smText(commentId) }, { "message", smText(message) } }));
-        co_await std::move(sending);
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("replyToInstagramComment"), error);
-        throw;
-    }
+    QCoro::Task<void> sending = smModerate(&m_client, "replyToInstagramComment", "/instagram/reply-to-comment",
+        smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "commentId", smText(commentId) },
+            { "message", smText(message) } }));
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> SMAccountService::replyToFacebookComment(QString pageId, QString commentId, QString message)
 {
-    try {
-        QCoro::Task<void> sending = smModerate(&m_client, "/facebook/reply-to-comment",
-            smObject({ { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) },
-                { "message", smText(message) } }));
-        co_await std::move(sending);
-    } catch (const std::exception &error) {
-        smLogError(QStringLiteral("replyToFacebookComment"), error);
-        throw;
-    }
+    QCoro::Task<void> sending = smModerate(&m_client, "replyToFacebookComment", "/facebook/reply-to-comment",
+        smObject({ { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) },
+            { "message", smText(message) } }));
+    co_await std::move(sending);
 }

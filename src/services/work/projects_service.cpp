@@ -6,14 +6,11 @@
 #include "services/work/work_replies.h"
 
 #include <QJsonObject>
-#include <stdexcept>
 
 namespace {
-// One encoded segment per id, so "a/b" or ".." can never reach another
-// route; an id that cannot be a segment names no project.
 QString projectPath(const QString &id, const QString &tail = {})
 {
-    return DioClient::url(QStringLiteral("/projects/") + ConversationService::segment(id) + tail);
+    return work_replies::recordUrl(QStringLiteral("/projects/"), id, tail, "no usable project id");
 }
 
 constexpr const char *kProjectsLog = "ProjectsService";
@@ -68,14 +65,9 @@ QCoro::Task<QList<ProjectMember>> ProjectsService::listMembers(QString id)
 QCoro::Task<std::optional<Project>> ProjectsService::updateProject(QString id, ProjectStatus status)
 {
     const QString what = QStringLiteral("updateProject(%1)").arg(id);
-    const auto send = [&] {
-        if (!ConversationService::isUsableId(id))
-            throw std::invalid_argument("no usable project id");
-        const QJsonObject body { { QStringLiteral("status"), ProjectStatusX::toWire(status) } };
-        return m_client.patch(projectPath(id), RequestBody::json(body));
-    };
-    std::optional<Project> updated
-        = co_await loggedrequest::sendLogged(kProjectsLog, what, send, &work_replies::parseOne<Project>);
+    const auto url = [&] { return projectPath(id); };
+    std::optional<Project> updated = co_await work_replies::patchStatus<Project>(
+        m_client, kProjectsLog, what, url, ProjectStatusX::toWire(status));
     co_return updated;
 }
 
@@ -94,10 +86,6 @@ QCoro::Task<std::optional<Project>> ProjectsService::setAside(QString id)
 QCoro::Task<void> ProjectsService::deleteProject(QString id)
 {
     const QString what = QStringLiteral("deleteProject(%1)").arg(id);
-    const auto send = [&] {
-        if (!ConversationService::isUsableId(id))
-            throw std::invalid_argument("no usable project id");
-        return m_client.del(projectPath(id));
-    };
+    const auto send = [&] { return m_client.del(projectPath(id)); };
     co_await loggedrequest::sendLogged(kProjectsLog, what, send, &loggedrequest::ignoreReply);
 }

@@ -1,19 +1,15 @@
 #include "services/work/routines_service.h"
 
-#include "services/conversation_service.h"
 #include "services/http/dio_client.h"
 #include "services/http/logged_request.h"
 #include "services/work/work_replies.h"
 
 #include <QJsonObject>
-#include <stdexcept>
 
 namespace {
 QString routinePath(const QString &id, const QString &tail = {})
 {
-    if (!ConversationService::isUsableId(id))
-        throw std::invalid_argument("no usable routine id");
-    return DioClient::url(QStringLiteral("/routines/") + ConversationService::segment(id) + tail);
+    return work_replies::recordUrl(QStringLiteral("/routines/"), id, tail, "no usable routine id");
 }
 
 constexpr const char *kRoutinesLog = "RoutinesService";
@@ -54,12 +50,9 @@ QCoro::Task<QList<Routine>> RoutinesService::listRoutines()
 QCoro::Task<std::optional<Routine>> RoutinesService::patchStatus(QString id, RoutineStatus status)
 {
     const QString what = QStringLiteral("patchStatus(%1)").arg(id);
-    const auto send = [&] {
-        const QJsonObject body { { QStringLiteral("status"), RoutineStatusX::toWire(status) } };
-        return m_client.patch(routinePath(id), RequestBody::json(body));
-    };
-    std::optional<Routine> updated
-        = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, &work_replies::parseOne<Routine>);
+    const auto url = [&] { return routinePath(id); };
+    std::optional<Routine> updated = co_await work_replies::patchStatus<Routine>(
+        m_client, kRoutinesLog, what, url, RoutineStatusX::toWire(status));
     co_return updated;
 }
 

@@ -9,16 +9,9 @@
 #include <stdexcept>
 
 namespace {
-QString sequenceSegment(const QString &id)
-{
-    if (!ConversationService::isUsableId(id))
-        throw std::invalid_argument("no usable sequence id");
-    return ConversationService::segment(id);
-}
-
 QString sequencePath(const QString &id, const QString &tail = {})
 {
-    return DioClient::url(QStringLiteral("/sequences/") + sequenceSegment(id) + tail);
+    return work_replies::recordUrl(QStringLiteral("/sequences/"), id, tail, "no usable sequence id");
 }
 
 constexpr const char *kSequencesLog = "SequencesService";
@@ -70,12 +63,9 @@ QCoro::Task<QList<SequenceEnrollment>> SequencesService::listEnrollments(QString
 QCoro::Task<std::optional<Sequence>> SequencesService::patchStatus(QString id, SequenceStatus status)
 {
     const QString what = QStringLiteral("patchStatus(%1)").arg(id);
-    const auto send = [&] {
-        const QJsonObject body { { QStringLiteral("status"), SequenceStatusX::toWire(status) } };
-        return m_client.patch(sequencePath(id), RequestBody::json(body));
-    };
-    std::optional<Sequence> updated
-        = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &work_replies::parseOne<Sequence>);
+    const auto url = [&] { return sequencePath(id); };
+    std::optional<Sequence> updated = co_await work_replies::patchStatus<Sequence>(
+        m_client, kSequencesLog, what, url, SequenceStatusX::toWire(status));
     co_return updated;
 }
 

@@ -1,6 +1,9 @@
 #include "services/work/work_replies.h"
 
+#include "services/conversation_service.h"
 #include "utils/json_reader.h"
+
+#include <stdexcept>
 
 QList<QJsonObject> work_replies::listItems(const HttpResponse &response)
 {
@@ -30,4 +33,11 @@ std::optional<QJsonObject> work_replies::singleData(const HttpResponse &response
     if (!data.isObject())
         return std::nullopt;
     return data.toObject();
+}
+
+QString work_replies::recordUrl(const QString &collection, const QString &id, const QString &tail, const char *refusal)
+{
+    if (!ConversationService::isUsableId(id))
+        throw std::invalid_argument(refusal);
+    return DioClient::url(collection + ConversationService::segment(id) + tail);
 }

@@ -17,16 +17,6 @@ using Response = SimulatedFixtureResponse;
         QStringLiteral("[SimulatedOnboardingRoutes] body %1 must be %2").arg(key, QLatin1String(kind)));
 }
 
-QJsonArray listOr(const QJsonObject &body, const QString &key)
-{
-    const QJsonValue value = body.value(key);
-    if (value.isUndefined() || value.isNull())
-        return {};
-    if (!value.isArray())
-        bodyError(key, "a list");
-    return value.toArray();
-}
-
 std::optional<QJsonArray> optionalList(const QJsonObject &body, const QString &key)
 {
     const QJsonValue value = body.value(key);
@@ -35,6 +25,11 @@ std::optional<QJsonArray> optionalList(const QJsonObject &body, const QString &k
     if (!value.isArray())
         bodyError(key, "a list");
     return value.toArray();
+}
+
+QJsonArray listOr(const QJsonObject &body, const QString &key)
+{
+    return optionalList(body, key).value_or(QJsonArray {});
 }
 
 std::optional<QString> optionalText(const QJsonObject &body, const QString &key)

@@ -71,11 +71,26 @@ QJsonArray mapList(const QJsonObject &seed, const QString &key)
     return maps;
 }
 
+// A field that is null or missing counts as not given.
+bool given(const QJsonValue &value)
+{
+    return !value.isNull() && !value.isUndefined();
+}
+
+// The records of a seed list, each read by its type's fromSeed.
+template<typename Record> QList<Record> seedRecords(const QJsonObject &seed, const QString &key)
+{
+    QList<Record> records;
+    for (const QJsonValue &value : mapList(seed, key))
+        records.append(Record::fromSeed(value.toObject()));
+    return records;
+}
+
 // The text entries of an optional list field; a present non-list fails.
 QStringList optionalTexts(const QJsonObject &object, const QString &key, const QString &where)
 {
     const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
+    if (!given(value))
         return {};
     if (!value.isArray())
         shapeError(where, key + QStringLiteral(" must be a list"));
@@ -85,6 +100,31 @@ QStringList optionalTexts(const QJsonObject &object, const QString &key, const Q
             texts.append(entry.toString());
     }
     return texts;
+}
+
+// The entries whose "id" is one of `ids`, in their order.
+QJsonArray keptById(const QJsonArray &entries, const QStringList &ids)
+{
+    const QSet<QString> wanted(ids.cbegin(), ids.cend());
+    QJsonArray kept;
+    for (const QJsonValue &value : entries) {
+        if (wanted.contains(value.toObject().value("id").toString()))
+            kept.append(value);
+    }
+    return kept;
+}
+
+QJsonValue givenOr(const QJsonValue &value, const QJsonValue &fallback)
+{
+    return given(value) ? value : fallback;
+}
+
+// Copies the entry's notes over when it has any.
+void insertNotes(QJsonObject &to, const QJsonObject &from)
+{
+    const QJsonValue notes = from.value("notes");
+    if (given(notes))
+        to.insert("notes", notes);
 }
 
 bool exactlyTrue(const QJsonValue &value)
@@ -321,18 +361,10 @@ void SimulatedOnboardingSession::applySeed(const QJsonObject &seed)
     const QJsonObject connectionPlanRows = requireObject(seed, "connectionPlanRows", where);
     const QJsonObject identityHint = requireObject(seed, "identityHint", where);
     const QString judgeText = requireText(seed, "rulesJudgeText", where);
-    QList<Goal> goals;
-    for (const QJsonValue &value : mapList(seed, "goals"))
-        goals.append(Goal::fromSeed(value.toObject()));
-    QList<PlanSheet> sheets;
-    for (const QJsonValue &value : mapList(seed, "planSheets"))
-        sheets.append(PlanSheet::fromSeed(value.toObject()));
-    QList<RulesFlagRow> flags;
-    for (const QJsonValue &value : mapList(seed, "rulesFlag"))
-        flags.append(RulesFlagRow::fromSeed(value.toObject()));
-    QList<RulesSkipRow> skips;
-    for (const QJsonValue &value : mapList(seed, "rulesSkip"))
-        skips.append(RulesSkipRow::fromSeed(value.toObject()));
+    const QList<Goal> goals = seedRecords<Goal>(seed, "goals");
+    const QList<PlanSheet> sheets = seedRecords<PlanSheet>(seed, "planSheets");
+    const QList<RulesFlagRow> flags = seedRecords<RulesFlagRow>(seed, "rulesFlag");
+    const QList<RulesSkipRow> skips = seedRecords<RulesSkipRow>(seed, "rulesSkip");
     QList<QPair<QString, QString>> statuses;
     for (const QJsonValue &value : researchSubsteps)
         statuses.append({ requireText(value.toObject(), "id", QStringLiteral("research substep")), kPending });
@@ -454,14 +486,9 @@ QJsonObject SimulatedOnboardingSession::commitSubstep(
         m_prefilled = false;
     } else if (moduleId == QLatin1String("subjects")) {
         if (!skipped) {
-            const QStringList picksList = optionalTexts(edited, "picks", where);
+            const QStringList picks = optionalTexts(edited, "picks", where);
             const QStringList custom = optionalTexts(edited, "custom", where);
-            const QSet<QString> picks(picksList.cbegin(), picksList.cend());
-            QJsonArray kept;
-            for (const QJsonValue &value : m_subjects) {
-                if (picks.contains(value.toObject().value("id").toString()))
-                    kept.append(value);
-            }
+            QJsonArray kept = keptById(m_subjects, picks);
             for (int i = 0; i < custom.size(); ++i) {
                 kept.append(QJsonObject { { "id", QStringLiteral("custom-%1-%2").arg(i).arg(stableHash(custom.at(i))) },
                     { "label", custom.at(i) }, { "kind", "custom" }, { "picked", true } });
@@ -480,14 +507,9 @@ QJsonObject SimulatedOnboardingSession::commitSubstep(
     } else if (moduleId == QLatin1String("competitors") || moduleId == QLatin1String("important-dates")) {
         const bool dates = moduleId == QLatin1String("important-dates");
         if (!skipped) {
-            const QStringList confirmedList = optionalTexts(edited, "confirmed", where);
-            const QSet<QString> confirmed(confirmedList.cbegin(), confirmedList.cend());
-            QJsonArray kept;
-            for (const QJsonValue &value : dates ? m_importantDates : m_competitors) {
-                if (confirmed.contains(value.toObject().value("id").toString()))
-                    kept.append(value);
-            }
-            (dates ? m_importantDates : m_competitors) = kept;
+            const QStringList confirmed = optionalTexts(edited, "confirmed", where);
+            QJsonArray &entries = dates ? m_importantDates : m_competitors;
+            entries = keptById(entries, confirmed);
         }
         const QJsonValue added = edited.value("added");
         if (dates && added.isArray()) {
@@ -500,12 +522,8 @@ QJsonObject SimulatedOnboardingSession::commitSubstep(
                 const QJsonValue recurrence = entry.value("recurrence");
                 QJsonObject date { { "id", QStringLiteral("custom-date-%1-%2").arg(i).arg(title.toString()) },
                     { "title", title }, { "label", title }, { "date", entry.value("date") }, { "category", "custom" },
-                    { "recurrence",
-                        recurrence.isNull() || recurrence.isUndefined() ? QJsonValue("one-time") : recurrence },
-                    { "priority", "medium" } };
-                const QJsonValue notes = entry.value("notes");
-                if (!notes.isNull() && !notes.isUndefined())
-                    date.insert("notes", notes);
+                    { "recurrence", givenOr(recurrence, "one-time") }, { "priority", "medium" } };
+                insertNotes(date, entry);
                 m_importantDates.append(date);
             }
         }
@@ -613,16 +631,13 @@ QJsonObject SimulatedOnboardingSession::configDataFor(const QString &moduleId) c
         for (int i = 0; i < m_importantDates.size(); ++i) {
             const QJsonObject date = m_importantDates.at(i).toObject();
             const auto orElse = [&date](const char *key, const QJsonValue &fallback) {
-                const QJsonValue value = date.value(QLatin1String(key));
-                return value.isNull() || value.isUndefined() ? fallback : value;
+                return givenOr(date.value(QLatin1String(key)), fallback);
             };
             QJsonObject proposal { { "id", date.value("id") }, { "date", date.value("date") },
                 { "title", orElse("title", date.value("label")) }, { "category", orElse("category", "milestone") },
                 { "recurrence", orElse("recurrence", "one-time") },
                 { "priority", orElse("priority", i == 0 ? "high" : "medium") } };
-            const QJsonValue notes = date.value("notes");
-            if (!notes.isNull() && !notes.isUndefined())
-                proposal.insert("notes", notes);
+            insertNotes(proposal, date);
             proposals.append(proposal);
         }
         return { { "importantDateProposals", proposals } };
@@ -691,7 +706,7 @@ void SimulatedOnboardingSession::prefillFootprintFromResearch()
         if (!value.isObject())
             continue;
         const QJsonValue name = value.toObject().value("name");
-        if (name.isUndefined() || name.isNull())
+        if (!given(name))
             continue;
         if (!name.isString())
             shapeError(QStringLiteral("operates candidates"), QStringLiteral("name must be text"));
