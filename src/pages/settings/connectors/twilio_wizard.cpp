@@ -188,7 +188,8 @@ QCoro::Task<bool> TwilioSetupPage::submit()
     startRequest();
     QJsonObject body { { QStringLiteral("accountSid"), m_sid.trimmed() },
         { QStringLiteral("authToken"), m_token.trimmed() } };
-    const CheckAnswer answer = co_await check(QStringLiteral("/oauth/twilio-key-setup"), body);
+    const QString path = QStringLiteral("/oauth/twilio-key-setup");
+    const CheckAnswer answer = co_await check(path, body);
     if (!self)
         co_return false;
     bool passed = answer.succeeded();
