@@ -193,6 +193,28 @@ TEST_F(PdfViewTest, DownloadAfterAnExpiredLinkSaysSoAndFreesTheButton)
     EXPECT_TRUE(view->downloadButton()->isEnabledAction());
 }
 
+TEST_F(PdfViewTest, ACancelledSaveWritesNothingAndFreesTheButton)
+{
+    serve(200, pdfOf(1));
+    PdfArtifactView *view = open();
+    saveDialog.cancels = true;
+    QSignalSpy finished(view, &PdfArtifactView::downloadFinished);
+    view->download();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isDownloading(); }));
+    EXPECT_EQ(saveDialog.offers.size(), 1);
+    EXPECT_EQ(view->downloadButton()->label(), "Download");
+    EXPECT_TRUE(view->downloadButton()->isEnabledAction());
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(downloaded().isEmpty());
+    EXPECT_TRUE(toasts().isEmpty());
+
+    // Asked again, it saves.
+    saveDialog.cancels = false;
+    view->download();
+    ASSERT_TRUE(!finished.isEmpty() || testsupport::nextSignal(finished));
+    EXPECT_EQ(downloaded(), QStringList { "Plan_ Q3.pdf" });
+}
+
 TEST_F(PdfViewTest, OpensOnlyWebLinksOutsideAndCopiesTheLink)
 {
     serve(200, pdfOf(1));

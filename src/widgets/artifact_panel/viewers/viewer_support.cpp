@@ -118,10 +118,13 @@ QCoro::Task<void> DownloadRun::run(CopyRequest request)
     QPointer<DownloadRun> self(this);
     QCoro::Task<std::optional<QString>> copying = downloadCopy(m_view, std::move(request));
     const std::optional<QString> written = co_await std::move(copying);
-    if (!self || !written)
+    if (!self)
         co_return;
+    // A save dialog cancelled writes nothing and tells nothing, but the
+    // button is free again all the same.
     setSaving(false);
-    emit finished(*written);
+    if (written)
+        emit finished(*written);
 }
 
 void togglePlayback(MediaPlayback *player)

@@ -87,7 +87,8 @@ void addLoadingColumn(QWidget *host, const QString &text);
 // What a view's Download button runs: one copy at a time. While the copy
 // runs the button shows savingLabel and does nothing; afterwards it reads
 // "Download" again and finished carries the path written (empty after a
-// failure). Nothing is touched once the view has gone.
+// failure; not sent when the save dialog is cancelled). Nothing is touched
+// once the view has gone.
 struct DownloadSetup
 {
     KitButtonBase *button = nullptr;
