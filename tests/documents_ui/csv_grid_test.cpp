@@ -8,6 +8,7 @@
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
+#include "widgets/artifact_panel/panel_chrome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTest>
-#include <QToolButton>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <functional>
@@ -643,8 +643,8 @@ TEST_F(CsvGridFixture, TheRowNumbersAreMeasuredAgainWhenTheirLabelsOrFontChange)
     const Case cases[] = {
         { "a tenth row from the toolbar's button gains a digit",
             [](CsvGridFixture &f) {
-                QToolButton *insert = nullptr;
-                for (QToolButton *button : f.view->findChildren<QToolButton *>())
+                PanelIconButton *insert = nullptr;
+                for (PanelIconButton *button : f.view->findChildren<PanelIconButton *>())
                     if (button->accessibleName() == QStringLiteral("Insert row below"))
                         insert = button;
                 ASSERT_NE(insert, nullptr);
@@ -783,6 +783,90 @@ TEST_F(CsvGridFixture, ARowNumberIsMeasuredOnceUntilTheFontOrTheModelChanges)
     }
 }
 
+// The toolbar, left to right: the name box, a divider, the three row
+// buttons, a divider, the five column buttons and the hint; each button is
+// the panel's icon button with its label as its tooltip, and a click on it
+// acts.
+TEST_F(CsvGridFixture, TheToolbarHoldsThePanelsButtonsAndDividersInOrder)
+{
+    open("name,city\nAda,Lisbon\nGrace,Oslo\n");
+    auto *bar = view->findChild<QWidget *>(QStringLiteral("csvGridToolbar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->height(), 40);
+    QList<QWidget *> controls;
+    for (QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            controls.append(child);
+    }
+    std::sort(controls.begin(), controls.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    const QStringList expected { "name box", "divider", "Insert row below", "Duplicate row", "Delete selected row(s)",
+        "divider", "Insert column", "Rename column", "Move column left", "Move column right", "Delete column", "hint" };
+    QStringList seen;
+    for (QWidget *control : controls) {
+        if (control->objectName() == QStringLiteral("csvNameBox"))
+            seen.append(QStringLiteral("name box"));
+        else if (dynamic_cast<PanelChromeDivider *>(control))
+            seen.append(QStringLiteral("divider"));
+        else if (auto *button = qobject_cast<PanelIconButton *>(control)) {
+            EXPECT_EQ(button->size(), QSize(32, 32)) << qPrintable(button->toolTip());
+            EXPECT_TRUE(button->hasAction()) << qPrintable(button->toolTip());
+            seen.append(button->toolTip());
+        } else if (auto *label = qobject_cast<QLabel *>(control);
+                   label && label->text().startsWith(QStringLiteral("Click a column letter")))
+            seen.append(QStringLiteral("hint"));
+        else
+            seen.append(QString::fromLatin1(control->metaObject()->className()));
+    }
+    EXPECT_EQ(seen, expected);
+    // Tab goes through the buttons left to right, then into the grid.
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    controls.at(2)->setFocus(Qt::TabFocusReason);
+    QStringList tabbed;
+    for (int i = 0; i < 8; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        tabbed.append(focused->toolTip());
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(tabbed, expected.mid(2, 3) + expected.mid(6, 5));
+    // The grid, or the editor its current cell opens on taking the focus.
+    QWidget *inGrid = QApplication::focusWidget();
+    EXPECT_TRUE(inGrid == view->table() || view->table()->isAncestorOf(inGrid));
+
+    // The hint is one line: whole where the bar has room, cut with an
+    // ellipsis where it has not.
+    auto *hint = dynamic_cast<CsvToolbarLabel *>(bar->findChild<QLabel *>(QStringLiteral("csvGridHint")));
+    ASSERT_NE(hint, nullptr);
+    const QString whole = QStringLiteral("Click a column letter or right-click a row for actions");
+    for (const auto &[width, cut] : { std::pair { 1200, false }, std::pair { 480, true } }) {
+        view->resize(width, 500);
+        QApplication::sendPostedEvents();
+        SCOPED_TRACE(width);
+        EXPECT_EQ(hint->text(), whole);
+        if (cut) {
+            EXPECT_TRUE(hint->shownText().endsWith(QChar(0x2026))) << qPrintable(hint->shownText());
+            EXPECT_TRUE(whole.startsWith(hint->shownText().chopped(1)));
+            EXPECT_LE(hint->fontMetrics().horizontalAdvance(hint->shownText()), hint->contentsRect().width());
+        } else {
+            EXPECT_EQ(hint->shownText(), whole);
+        }
+    }
+    view->resize(900, 500);
+    QApplication::sendPostedEvents();
+
+    // "Duplicate row" on the current row, clicked through the window.
+    select(0, 0);
+    PanelIconButton *duplicate = nullptr;
+    for (PanelIconButton *button : bar->findChildren<PanelIconButton *>())
+        if (button->toolTip() == QStringLiteral("Duplicate row"))
+            duplicate = button;
+    ASSERT_NE(duplicate, nullptr);
+    QTest::mouseClick(duplicate, Qt::LeftButton, {}, duplicate->rect().center());
+    ASSERT_EQ(buffer->rowCount(), 3);
+    EXPECT_EQ(buffer->rows().at(1).cells, QStringList({ "Ada", "Lisbon" }));
+}
+
 // The table is made in the cells' font, which the view takes only while
 // its table and headers are made: the toolbar keeps the application's
 // font, and its labels keep their places as the name box's text changes.
@@ -793,10 +877,6 @@ TEST_F(CsvGridFixture, TheToolbarKeepsTheApplicationsFontAndItsLabelsTheirPlaces
     EXPECT_EQ(view->font(), QApplication::font());
     const auto *bar = view->findChild<QWidget *>(QStringLiteral("csvGridToolbar"));
     ASSERT_NE(bar, nullptr);
-    const QList<QToolButton *> buttons = bar->findChildren<QToolButton *>();
-    ASSERT_FALSE(buttons.isEmpty());
-    for (const QToolButton *button : buttons)
-        EXPECT_EQ(button->font().weight(), QApplication::font().weight()) << qPrintable(button->toolTip());
     EXPECT_EQ(view->table()->horizontalHeader()->font(), view->table()->font());
     EXPECT_EQ(view->table()->font().weight(), QFont::Light);
 
@@ -808,11 +888,14 @@ TEST_F(CsvGridFixture, TheToolbarKeepsTheApplicationsFontAndItsLabelsTheirPlaces
     }
     ASSERT_NE(nameBox, nullptr);
     ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->font().weight(), QApplication::font().weight());
+    const QList<PanelIconButton *> buttons = bar->findChildren<PanelIconButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
     const auto expectPlaces = [&] {
         EXPECT_EQ(nameBox->geometry(), QRect(8, 8, 60, 24));
         const QRect lastButton = buttons.last()->geometry();
-        EXPECT_EQ(hint->geometry(), QRect(lastButton.right() + 3, 0, bar->width() - 12 - lastButton.right() - 3, 40));
-        EXPECT_EQ(bar->sizeHint().height(), 28);
+        EXPECT_EQ(hint->geometry(), QRect(lastButton.right() + 1, 0, bar->width() - 12 - lastButton.right() - 1, 40));
+        EXPECT_EQ(bar->sizeHint().height(), 32);
     };
     expectPlaces();
     const QRect cell = view->table()->visualRect(shownCell(1, 1));
@@ -1132,8 +1215,8 @@ TEST_F(CsvLongGridFixture, ARangeAcrossTheShownRowsTakesTheRightRows)
         EXPECT_TRUE(table()->selectionModel()->isSelected(shownCell(5, 0)));
         EXPECT_FALSE(table()->selectionModel()->isSelected(shownCell(4, 0)));
         // The toolbar's delete takes exactly those rows.
-        QToolButton *remove = nullptr;
-        for (QToolButton *button : view->findChildren<QToolButton *>())
+        PanelIconButton *remove = nullptr;
+        for (PanelIconButton *button : view->findChildren<PanelIconButton *>())
             if (button->accessibleName() == QStringLiteral("Delete selected row(s)"))
                 remove = button;
         ASSERT_NE(remove, nullptr);

@@ -75,7 +75,7 @@ void PanelIconButton::paintEvent(QPaintEvent *)
     if (m_hovered) {
         painter.fillPath(roundedRectPath(QRectF(rect()), 6), AppTheme::subtleOverlay(0.06));
     }
-    Icon::paintGlyph(painter, m_glyph, iconColor(), QRectF(rect()), 20);
+    Icon::paintGlyph(painter, m_glyph, iconColor(), QRectF(rect()), kIconPx);
 }
 
 void PanelIconButton::enterEvent(QEnterEvent *)

@@ -13,6 +13,9 @@ class PanelIconButton : public QWidget
     Q_OBJECT
 
 public:
+    // The icon's size in its 32 px square.
+    static constexpr int kIconPx = 20;
+
     // Without an action the button is disabled (tertiary colour, arrow cursor).
     PanelIconButton(const QString &tooltip, char32_t glyph, std::function<void()> action = {},
         std::optional<QColor> color = std::nullopt, QWidget *parent = nullptr);

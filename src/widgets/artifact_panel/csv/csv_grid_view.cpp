@@ -3,6 +3,7 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/popup_layer.h"
@@ -10,6 +11,7 @@
 #include "utils/kit_timer.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
+#include "widgets/artifact_panel/panel_chrome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <numeric>
@@ -36,38 +38,17 @@ QCoro::Task<std::optional<QString>> askColumnNameWithDialog(QWidget *parent, QSt
             QStringLiteral("Rename") });
 }
 
-// A label of the toolbar, one line high, whose width the bar gives it (the
-// name box is of a fixed size, the hint takes what the buttons leave). The
-// bar reads no width of its text, so its hint is one line of its font,
-// found without laying the text out: Qt's label lays it out three times to
-// answer, and again after every change of its text.
-class CsvToolbarLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    QSize sizeHint() const override { return { 0, fontMetrics().height() }; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
-QWidget *csvToolbarDivider(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedSize(1, 20);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::bdrMedium().name(QColor::HexArgb)));
-    return line;
-}
-
-QToolButton *csvToolbarButton(const QString &glyph, const QString &label, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(glyph);
-    button->setToolTip(label);
-    button->setAccessibleName(label);
-    button->setAutoRaise(true);
-    button->setFixedSize(28, 28);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
+// The actions' icons: glyphs of the icon font, drawn from its own face.
+constexpr char32_t kInsertRowGlyph = 0xE891; // rows-2-plus-bottom
+constexpr char32_t kDuplicateRowGlyph = 0xE09E; // copy
+constexpr char32_t kDeleteRowsGlyph = 0xE0AE; // delete
+constexpr char32_t kInsertColumnGlyph = 0xE88B; // columns-2-plus-right
+constexpr char32_t kRenameColumnGlyph = 0xE1F9; // pencil
+constexpr char32_t kMoveLeftGlyph = 0xE048; // arrow-left
+constexpr char32_t kMoveRightGlyph = 0xE049; // arrow-right
+constexpr char32_t kDeleteColumnGlyph = 0xE1B2; // x
+constexpr char32_t kToolbarGlyphs[] = { kInsertRowGlyph, kDuplicateRowGlyph, kDeleteRowsGlyph, kInsertColumnGlyph,
+    kRenameColumnGlyph, kMoveLeftGlyph, kMoveRightGlyph, kDeleteColumnGlyph };
 
 } // namespace
 
@@ -166,6 +147,13 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
         painter.setFont(rows->font());
         painter.drawText(QPointF(0, 32), QStringLiteral("0123456789"));
         header->openFonts(painter);
+        // The toolbar's: the icon font's face and glyphs, its labels' texts.
+        for (const char32_t glyph : kToolbarGlyphs)
+            Icon::paintGlyph(painter, glyph, Qt::black, QRectF(0, 0, 32, 32), PanelIconButton::kIconPx);
+        for (const QLabel *label : toolbar->findChildren<QLabel *>()) {
+            painter.setFont(label->font());
+            painter.drawText(QPointF(0, 32), label->text());
+        }
     }
     // The table shows the rows that fit its viewport: its row header keeps
     // a section for those only, however long the document.
@@ -330,18 +318,47 @@ void CsvGridView::rowMenuAtSectionFromHeader(QHeaderView *rows, QPoint pos)
         showRowMenu(*id, rows->mapTo(window(), pos));
 }
 
+QSize CsvToolbarLabel::sizeHint() const
+{
+    return { 0, fontMetrics().height() };
+}
+
+QSize CsvToolbarLabel::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void CsvToolbarLabel::setElided(bool elided)
+{
+    m_elided = elided;
+    update();
+}
+
+QString CsvToolbarLabel::shownText() const
+{
+    return m_elided ? fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()) : text();
+}
+
+void CsvToolbarLabel::paintEvent(QPaintEvent *event)
+{
+    if (!m_elided) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    style()->drawItemText(
+        &painter, contentsRect(), int(alignment()), palette(), isEnabled(), shownText(), foregroundRole());
+}
+
 QWidget *CsvGridView::buildToolbar()
 {
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("csvGridToolbar"));
     bar->setFixedHeight(40);
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#csvGridToolbar { background: %1; border-bottom: 0.5px solid %2; }"
-                                      " QToolButton { color: %3; font-size: 15px; border: none; border-radius: 6px; }"
-                                      " QToolButton:hover { background: %4; }")
-                           .arg(AppTheme::panelSurface().name(), AppTheme::bdrMedium().name(),
-                               AppTheme::txtSecondary().name(), AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
-    auto *row = kit::rowLayout(bar, { 8, 0, 8, 0 }, 2);
+    bar->setStyleSheet(QStringLiteral("#csvGridToolbar { background: %1; border-bottom: 0.5px solid %2; }")
+                           .arg(AppTheme::panelSurface().name(), AppTheme::bdrMedium().name()));
+    auto *row = kit::rowLayout(bar, { 8, 0, 8, 0 }, 0);
 
     m_nameBoxLabel = new CsvToolbarLabel(bar);
     m_nameBoxLabel->setObjectName(QStringLiteral("csvNameBox"));
@@ -350,29 +367,25 @@ QWidget *CsvGridView::buildToolbar()
     m_nameBoxLabel->setTextFormat(Qt::PlainText);
     row->addWidget(m_nameBoxLabel);
     setNameBox(QString());
-    row->addSpacing(6);
-    row->addWidget(csvToolbarDivider(bar));
-    row->addSpacing(6);
+    row->addWidget(new PanelChromeDivider(bar));
 
-    const auto add = [&](const QString &glyph, const QString &label, auto slot) {
-        QToolButton *button = csvToolbarButton(glyph, label, bar);
-        connect(button, &QToolButton::clicked, this, slot);
-        row->addWidget(button);
+    const auto add = [&](char32_t glyph, const QString &label, std::function<void()> action) {
+        row->addWidget(new PanelIconButton(label, glyph, std::move(action), std::nullopt, bar));
     };
-    add(QStringLiteral("⤓"), QStringLiteral("Insert row below"), [this] { insertRowFromToolbar(); });
-    add(QStringLiteral("⧉"), QStringLiteral("Duplicate row"), [this] { duplicateCurrentRow(); });
-    add(QStringLiteral("⌫"), QStringLiteral("Delete selected row(s)"), [this] { deleteSelectedRows(); });
-    row->addSpacing(6);
-    row->addWidget(csvToolbarDivider(bar));
-    row->addSpacing(6);
-    add(QStringLiteral("⊞"), QStringLiteral("Insert column"), [this] { insertColumnFromToolbar(); });
-    add(QStringLiteral("✎"), QStringLiteral("Rename column"), [this] { renameColumnFromToolbar(); });
-    add(QStringLiteral("←"), QStringLiteral("Move column left"), [this] { moveColumnFromToolbar(-1); });
-    add(QStringLiteral("→"), QStringLiteral("Move column right"), [this] { moveColumnFromToolbar(1); });
-    add(QStringLiteral("✕"), QStringLiteral("Delete column"), [this] { deleteColumnFromToolbar(); });
+    add(kInsertRowGlyph, QStringLiteral("Insert row below"), [this] { insertRowFromToolbar(); });
+    add(kDuplicateRowGlyph, QStringLiteral("Duplicate row"), [this] { duplicateCurrentRow(); });
+    add(kDeleteRowsGlyph, QStringLiteral("Delete selected row(s)"), [this] { deleteSelectedRows(); });
+    row->addWidget(new PanelChromeDivider(bar));
+    add(kInsertColumnGlyph, QStringLiteral("Insert column"), [this] { insertColumnFromToolbar(); });
+    add(kRenameColumnGlyph, QStringLiteral("Rename column"), [this] { renameColumnFromToolbar(); });
+    add(kMoveLeftGlyph, QStringLiteral("Move column left"), [this] { moveColumnFromToolbar(-1); });
+    add(kMoveRightGlyph, QStringLiteral("Move column right"), [this] { moveColumnFromToolbar(1); });
+    add(kDeleteColumnGlyph, QStringLiteral("Delete column"), [this] { deleteColumnFromToolbar(); });
 
     auto *hint = new CsvToolbarLabel(QStringLiteral("Click a column letter or right-click a row for actions"), bar);
+    hint->setObjectName(QStringLiteral("csvGridHint"));
     hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    hint->setElided(true);
     hint->setMinimumWidth(0);
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::txtTertiary().name()));

@@ -4,6 +4,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 
 #include <QCoroTask>
+#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
@@ -18,8 +19,30 @@ class CsvGridModel;
 class KitTimer;
 class CsvGridTable;
 class QHeaderView;
-class QLabel;
 struct OpenArtifact;
+
+// A label of the grid's toolbar, one line high, whose width the bar gives
+// it (the name box is of a fixed size, the hint takes what the buttons
+// leave). The bar reads no width of its text, so its hint is one line of
+// its font, found without laying the text out: Qt's label lays it out
+// three times to answer, and again after every change of its text.
+class CsvToolbarLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // One line cut with an ellipsis where the bar leaves it too little room.
+    void setElided(bool elided);
+    // The text as drawn: cut when elided and too wide.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_elided = false;
+};
 
 // The CSV document as an editable grid: a toolbar (name box, row and column
 // buttons) above a table whose header carries the column letters over the
