@@ -115,29 +115,35 @@ void expectReadAsTheEagerReader(const QByteArray &input)
         ASSERT_EQ(wide.recordBytes(r), narrow.recordBytes(r)) << "record " << r;
 }
 
-// A large input is read in two halves at once, split at a line end; the
-// halves must find the records the one pass finds wherever that line end
-// falls: inside a quoted field, in a CR LF, before a blank line, at the end.
-void expectHalvesReadAsOnePass(const QByteArray &input, qsizetype splits = std::numeric_limits<qsizetype>::max())
+// A large input is read in parts at once, cut at line ends; the parts must
+// find the records the one pass finds wherever those line ends fall: inside
+// a quoted field, in a CR LF, before a blank line, at the end. Each line end
+// cuts alone, and with the next two, so parts of one record, parts that
+// find no record and a cut inside a quote after a good one are all read.
+void expectPartsReadAsOnePass(const QByteArray &input, qsizetype cuts = std::numeric_limits<qsizetype>::max())
 {
     const CsvRecordIndex onePass(input);
-    // Every middle up to the next line end splits there: one split a line
-    // end, the start and the end; `splits` of them, evenly spread.
-    QList<qsizetype> middles { 0 };
+    // Every cut up to the next line end cuts there: one cut a line end, the
+    // start and the end; `cuts` of them, evenly spread.
+    QList<qsizetype> lineEnds { 0 };
     for (qsizetype at = 0; at < input.size(); ++at) {
         if (input[at] == '\n')
-            middles.append(at + 1);
+            lineEnds.append(at + 1);
     }
-    const qsizetype step = std::max<qsizetype>(1, middles.size() / std::max<qsizetype>(1, splits));
-    for (qsizetype i = 0; i < middles.size(); i += step) {
-        const qsizetype middle = middles[i];
-        SCOPED_TRACE(middle);
-        for (const bool wide : { false, true }) {
-            const CsvRecordIndex halves = CsvRecordIndex::inHalvesFrom(input, middle, wide);
-            ASSERT_EQ(halves.recordCount(), onePass.recordCount());
-            EXPECT_EQ(halves.widestRecord(), onePass.widestRecord());
-            for (qsizetype r = 0; r < onePass.recordCount(); ++r)
-                ASSERT_EQ(halves.recordBytes(r), onePass.recordBytes(r)) << "record " << r;
+    const qsizetype step = std::max<qsizetype>(1, lineEnds.size() / std::max<qsizetype>(1, cuts));
+    for (qsizetype i = 0; i < lineEnds.size(); i += step) {
+        const qsizetype next = lineEnds[std::min(i + 1, lineEnds.size() - 1)];
+        const qsizetype after = lineEnds[std::min(i + 2, lineEnds.size() - 1)];
+        for (const std::vector<qsizetype> &at :
+            { std::vector<qsizetype> { lineEnds[i] }, std::vector<qsizetype> { after, lineEnds[i], next } }) {
+            SCOPED_TRACE(::testing::PrintToString(at));
+            for (const bool wide : { false, true }) {
+                const CsvRecordIndex parts = CsvRecordIndex::inPartsFrom(input, at, wide);
+                ASSERT_EQ(parts.recordCount(), onePass.recordCount());
+                EXPECT_EQ(parts.widestRecord(), onePass.widestRecord());
+                for (qsizetype r = 0; r < onePass.recordCount(); ++r)
+                    ASSERT_EQ(parts.recordBytes(r), onePass.recordBytes(r)) << "record " << r;
+            }
         }
     }
 }
@@ -184,8 +190,8 @@ TEST(CsvBufferTest, ReadsTrickyInputsAsTheEagerReader)
         // The same bytes repeated and shifted against the 64-byte blocks the
         // open reads them in: every state must carry across a block's edge.
         const QByteArray repeated = c.input + "\n" + c.input + "\r\n" + c.input;
-        expectHalvesReadAsOnePass(c.input);
-        expectHalvesReadAsOnePass(repeated);
+        expectPartsReadAsOnePass(c.input);
+        expectPartsReadAsOnePass(repeated);
         for (int shift = 0; shift < 70; ++shift) {
             SCOPED_TRACE(shift);
             expectReadAsTheEagerReader(QByteArray(shift, 'p') + ',' + repeated);
@@ -207,7 +213,7 @@ TEST(CsvBufferTest, RandomBytesReadAsTheEagerReader)
             input.append(alphabet[random.bounded(int(sizeof(alphabet)))]);
         SCOPED_TRACE(input.toPercentEncoding().toStdString());
         expectReadAsTheEagerReader(input);
-        expectHalvesReadAsOnePass(input, 6);
+        expectPartsReadAsOnePass(input, 6);
         if (HasFailure())
             return;
     }

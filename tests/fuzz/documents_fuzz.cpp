@@ -59,15 +59,16 @@ void checkCsv(const QByteArray &bytes)
         if (wide.recordBytes(r) != narrow.recordBytes(r))
             fault("the index with wide record starts differs in a record");
     }
-    // A large input is read in two halves at once; split here at the line
-    // end the input's first byte picks.
-    const qsizetype middle = bytes.isEmpty() ? 0 : qsizetype(quint8(bytes[0])) * bytes.size() / 256;
-    const CsvRecordIndex halves = CsvRecordIndex::inHalvesFrom(bytes, middle);
-    if (halves.recordCount() != narrow.recordCount() || halves.widestRecord() != narrow.widestRecord())
-        fault("the index read in halves differs in its shape");
+    // A large input is read in parts at once; cut here at the line ends the
+    // input's first two bytes pick.
+    const auto cutAt
+        = [&](qsizetype i) { return bytes.size() > i ? qsizetype(quint8(bytes[i])) * bytes.size() / 256 : 0; };
+    const CsvRecordIndex parts = CsvRecordIndex::inPartsFrom(bytes, { cutAt(0), cutAt(1) });
+    if (parts.recordCount() != narrow.recordCount() || parts.widestRecord() != narrow.widestRecord())
+        fault("the index read in parts differs in its shape");
     for (qsizetype r = 0; r < narrow.recordCount(); ++r) {
-        if (halves.recordBytes(r) != narrow.recordBytes(r))
-            fault("the index read in halves differs in a record");
+        if (parts.recordBytes(r) != narrow.recordBytes(r))
+            fault("the index read in parts differs in a record");
     }
 }
 

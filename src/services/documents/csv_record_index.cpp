@@ -323,59 +323,85 @@ CsvScanResult scanCsvRecordsOnce(const char *data, qsizetype size, qsizetype beg
     return scanCsvRecordsWith<Offset, csvBlockMasksAt>(data, size, begin, starts);
 }
 
-// From here an input is read in two halves at once, the second on a thread
-// of its own: the pass is most of the time from a large file's bytes to
-// its first frame.
-constexpr qsizetype kHalvesFrom = 4 * 1024 * 1024;
+// From here an input is read in parts at once, each but the first on a
+// thread of its own: the pass is most of the time from a large file's bytes
+// to its first frame, and one thread reads the bytes at about half the
+// speed the memory gives several.
+constexpr qsizetype kPartsFrom = 4 * 1024 * 1024;
+constexpr qsizetype kPartBytes = 2 * 1024 * 1024;
+constexpr qsizetype kMostParts = 4;
 
-// Reads the records in two halves split at the first line end at or after
-// `middle`: the first half as an input that ends there, the second from
-// the byte after it as an input of its own, on another thread. The second
-// is right when the line end ended a record, which the first half tells
-// (it ends outside quotes with a record start there): the state there is
-// then that of a fresh input. Its starts, from the split on, are left in
-// `tail`, where its pass wrote them. When it is not (the line end stood
-// inside a quoted field), the whole input is read again in one pass and
-// `tail` is empty.
+// Reads the records in parts cut at the first line end at or after each
+// cut: each part as an input of its own that ends at the next cut, all at
+// once. A part is right when the one before it ended a record at its cut,
+// which that part tells (it ends outside quotes with a record start
+// there): the state there is then that of a fresh input. Each part's
+// starts are left in `parts`, where its pass wrote them. When one is not
+// (the line end stood inside a quoted field), the whole input is read
+// again in one pass, into one part.
 template<typename Offset>
-CsvScanResult scanCsvRecordsInHalves(const char *data, qsizetype size, qsizetype begin, qsizetype middle,
-    std::vector<Offset> &starts, std::vector<Offset> &tail)
+CsvScanResult scanCsvRecordsInParts(const char *data, qsizetype size, qsizetype begin,
+    const std::vector<qsizetype> &cuts, std::vector<std::vector<Offset>> &parts)
 {
-    tail.clear();
-    const void *found
-        = middle >= begin && middle < size ? std::memchr(data + middle, '\n', size_t(size - middle)) : nullptr;
-    const qsizetype split = found ? static_cast<const char *>(found) - data + 1 : size;
-    if (split >= size)
-        return scanCsvRecordsOnce(data, size, begin, starts);
-    std::vector<Offset> second;
-    CsvScanResult secondScanned;
-    std::exception_ptr failed;
-    std::jthread reader([&] {
-        try {
-            secondScanned = scanCsvRecordsOnce(data, size, split, second);
-        } catch (...) {
-            failed = std::current_exception();
+    std::vector<qsizetype> bounds { begin };
+    for (const qsizetype cut : cuts) {
+        const qsizetype from = std::max(cut, bounds.back());
+        const void *found = from < size ? std::memchr(data + from, '\n', size_t(size - from)) : nullptr;
+        const qsizetype bound = found ? static_cast<const char *>(found) - data + 1 : size;
+        if (bound >= size)
+            break;
+        bounds.push_back(bound);
+    }
+    bounds.push_back(size);
+    const size_t count = bounds.size() - 1;
+    parts.assign(count, {});
+    std::vector<CsvScanResult> scanned(count);
+    if (count == 1)
+        return scanCsvRecordsOnce(data, size, begin, parts[0]);
+    std::vector<std::exception_ptr> failed(count);
+    {
+        std::vector<std::jthread> readers;
+        readers.reserve(count - 1);
+        for (size_t k = 1; k < count; ++k) {
+            readers.emplace_back([&, k] {
+                try {
+                    scanned[k] = scanCsvRecordsOnce(data, bounds[k + 1], bounds[k], parts[k]);
+                } catch (...) {
+                    failed[k] = std::current_exception();
+                }
+            });
         }
-    });
-    const CsvScanResult firstScanned = scanCsvRecordsOnce(data, split, begin, starts);
-    reader.join();
-    if (failed)
-        std::rethrow_exception(failed);
-    if (!firstScanned.lastTerminated || starts.empty() || qsizetype(starts.back()) != split)
-        return scanCsvRecordsOnce(data, size, begin, starts);
-    tail = std::move(second);
-    return { std::max(firstScanned.widest, secondScanned.widest), secondScanned.lastTerminated };
+        scanned[0] = scanCsvRecordsOnce(data, bounds[1], begin, parts[0]);
+    }
+    for (const std::exception_ptr &failure : failed) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    CsvScanResult whole { 0, scanned.back().lastTerminated };
+    for (size_t k = 0; k < count; ++k) {
+        const bool endsAtCut = k + 1 == count
+            || (scanned[k].lastTerminated && !parts[k].empty() && qsizetype(parts[k].back()) == bounds[k + 1]);
+        if (!endsAtCut) {
+            parts.assign(1, {});
+            return scanCsvRecordsOnce(data, size, begin, parts[0]);
+        }
+        whole.widest = std::max(whole.widest, scanned[k].widest);
+    }
+    return whole;
 }
 
 template<typename Offset>
-CsvScanResult scanCsvRecords(
-    const char *data, qsizetype size, qsizetype begin, std::vector<Offset> &starts, std::vector<Offset> &tail)
+CsvScanResult scanCsvRecords(const char *data, qsizetype size, qsizetype begin, std::vector<std::vector<Offset>> &parts)
 {
-    if (size - begin < kHalvesFrom) {
-        tail.clear();
-        return scanCsvRecordsOnce(data, size, begin, starts);
+    const qsizetype length = size - begin;
+    std::vector<qsizetype> cuts;
+    if (length >= kPartsFrom) {
+        const qsizetype threads = std::max<qsizetype>(2, qsizetype(std::thread::hardware_concurrency()));
+        const qsizetype count = std::clamp<qsizetype>(length / kPartBytes, 2, std::min(threads, kMostParts));
+        for (qsizetype k = 1; k < count; ++k)
+            cuts.push_back(begin + length / count * k);
     }
-    return scanCsvRecordsInHalves(data, size, begin, begin + (size - begin) / 2, starts, tail);
+    return scanCsvRecordsInParts(data, size, begin, cuts, parts);
 }
 
 // Appends quoted content, CR and CR LF turned into LF.
@@ -420,41 +446,53 @@ QString decodeCsvField(const char *from, qsizetype length)
 } // namespace
 
 CsvRecordIndex::CsvRecordIndex()
-    : m_narrowStarts { 0 }
+    : m_narrowParts { { 0 } }
 { }
 
 CsvRecordIndex::CsvRecordIndex(QByteArray bytes)
-    : CsvRecordIndex(std::move(bytes), false, -1)
+    : CsvRecordIndex(std::move(bytes), false, std::nullopt)
 { }
 
 CsvRecordIndex CsvRecordIndex::withWideOffsets(QByteArray bytes)
 {
-    return CsvRecordIndex(std::move(bytes), true, -1);
+    return CsvRecordIndex(std::move(bytes), true, std::nullopt);
 }
 
-CsvRecordIndex CsvRecordIndex::inHalvesFrom(QByteArray bytes, qsizetype middle, bool wide)
+CsvRecordIndex CsvRecordIndex::inPartsFrom(QByteArray bytes, std::vector<qsizetype> cuts, bool wide)
 {
-    return CsvRecordIndex(std::move(bytes), wide, std::max<qsizetype>(0, middle));
+    return CsvRecordIndex(std::move(bytes), wide, std::move(cuts));
 }
 
-CsvRecordIndex::CsvRecordIndex(QByteArray bytes, bool wide, qsizetype middle)
+CsvRecordIndex::CsvRecordIndex(QByteArray bytes, bool wide, std::optional<std::vector<qsizetype>> cuts)
     : m_bytes(std::move(bytes))
     , m_wide(wide || quint64(m_bytes.size()) > std::numeric_limits<quint32>::max())
 {
     const char *data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
     const qsizetype begin = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    const auto scan = [&](auto &starts, auto &tail) {
-        const CsvScanResult scanned = middle < 0
-            ? scanCsvRecords(data, size, begin, starts, tail)
-            : scanCsvRecordsInHalves(data, size, begin, std::max(begin, middle), starts, tail);
-        // A tail begins with the first list's last start: the start of the
-        // first record both halves hold.
-        m_headEnd = tail.empty() ? qsizetype(starts.size()) : qsizetype(starts.size()) - 1;
-        m_recordCount = qsizetype(starts.size()) - 1 + (tail.empty() ? 0 : qsizetype(tail.size()) - 1);
-        return scanned;
+    const auto scan = [&](auto &parts) {
+        if (cuts) {
+            std::vector<qsizetype> from = std::move(*cuts);
+            std::sort(from.begin(), from.end());
+            for (qsizetype &cut : from)
+                cut = std::max(cut, begin);
+            return scanCsvRecordsInParts(data, size, begin, from, parts);
+        }
+        return scanCsvRecords(data, size, begin, parts);
     };
-    const CsvScanResult scanned = m_wide ? scan(m_wideStarts, m_wideTail) : scan(m_narrowStarts, m_narrowTail);
+    const CsvScanResult scanned = m_wide ? scan(m_wideParts) : scan(m_narrowParts);
+    const auto count = [&](const auto &parts) {
+        // Each part's list holds a start per record of its own and one past
+        // its last.
+        m_partFirst.assign(1, 0);
+        for (size_t k = 0; k + 1 < parts.size(); ++k)
+            m_partFirst.push_back(m_partFirst.back() + qsizetype(parts[k].size()) - 1);
+        m_recordCount = m_partFirst.back() + qsizetype(parts.back().size()) - 1;
+    };
+    if (m_wide)
+        count(m_wideParts);
+    else
+        count(m_narrowParts);
     m_widest = scanned.widest;
     m_lastTerminated = scanned.lastTerminated;
 }

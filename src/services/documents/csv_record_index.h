@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // Where each record of CSV bytes starts, found in one pass when it is built,
@@ -27,10 +28,10 @@ public:
     // size, as an input of 4 GiB or more has them: the two forms must read
     // alike.
     static CsvRecordIndex withWideOffsets(QByteArray bytes);
-    // The same index read in two halves at once, split at the first line end
-    // at or after `middle`, as a large input is read: the halves must read
-    // as the one pass does wherever the split falls.
-    static CsvRecordIndex inHalvesFrom(QByteArray bytes, qsizetype middle, bool wide = false);
+    // The same index read in parts at once, cut at the first line end at or
+    // after each of `cuts`, as a large input is read: the parts must read as
+    // the one pass does wherever the cuts fall.
+    static CsvRecordIndex inPartsFrom(QByteArray bytes, std::vector<qsizetype> cuts, bool wide = false);
 
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype recordCount() const { return m_recordCount; }
@@ -45,29 +46,28 @@ public:
     static QStringList decodeRecord(QByteArrayView record);
 
 private:
-    // middle < 0: in halves from the middle when the input is large.
-    CsvRecordIndex(QByteArray bytes, bool wide, qsizetype middle);
+    // No cuts: in parts of its own choosing when the input is large.
+    CsvRecordIndex(QByteArray bytes, bool wide, std::optional<std::vector<qsizetype>> cuts);
     qsizetype start(qsizetype record) const
     {
-        if (record < m_headEnd)
-            return m_wide ? m_wideStarts[size_t(record)] : qsizetype(m_narrowStarts[size_t(record)]);
-        const auto at = size_t(record - m_headEnd);
-        return m_wide ? m_wideTail[at] : qsizetype(m_narrowTail[at]);
+        size_t part = 0;
+        while (part + 1 < m_partFirst.size() && record >= m_partFirst[part + 1])
+            ++part;
+        const auto at = size_t(record - m_partFirst[part]);
+        return m_wide ? m_wideParts[part][at] : qsizetype(m_narrowParts[part][at]);
     }
 
     QByteArray m_bytes;
     // The start of every record, then the end of the input: in 32 bits
     // while the input is under 4 GiB, which halves what the open writes
-    // and the pages it touches beside the bytes it reads. A large input's
-    // second half keeps its starts where its pass wrote them (the tail,
-    // from the start of its first record on), so they are written once.
-    std::vector<quint32> m_narrowStarts;
-    std::vector<qsizetype> m_wideStarts;
-    std::vector<quint32> m_narrowTail;
-    std::vector<qsizetype> m_wideTail;
-    // The starts before this one are in the first list, the rest in the
-    // tail (all of them without one).
-    qsizetype m_headEnd = 1;
+    // and the pages it touches beside the bytes it reads. An input read in
+    // parts keeps each part's starts where its pass wrote them, so they are
+    // written once; a part's list ends with the start of the next part's
+    // first record, which that part's list begins with.
+    std::vector<std::vector<quint32>> m_narrowParts;
+    std::vector<std::vector<qsizetype>> m_wideParts;
+    // The first record of each part.
+    std::vector<qsizetype> m_partFirst { 0 };
     qsizetype m_recordCount = 0;
     bool m_wide = false;
     qsizetype m_widest = 0;
