@@ -3,6 +3,8 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
 #include "signal_wait.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
@@ -865,6 +867,50 @@ TEST_F(CsvGridFixture, TheToolbarHoldsThePanelsButtonsAndDividersInOrder)
     QTest::mouseClick(duplicate, Qt::LeftButton, {}, duplicate->rect().center());
     ASSERT_EQ(buffer->rowCount(), 3);
     EXPECT_EQ(buffer->rows().at(1).cells, QStringList({ "Ada", "Lisbon" }));
+}
+
+// A grid shown while the theme switches draws as a grid opened in the new
+// theme: the toolbar, the name box, the hint and the table's colours all
+// follow, each way.
+TEST(CsvGridThemeTest, AGridSwitchedDrawsAsAGridOpenedInThatTheme)
+{
+    ThemeProvider provider;
+    ThemeController controller(&provider);
+    const auto picture = [](CsvGridView &grid) {
+        QApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return grid.grab().toImage();
+    };
+    // Shown with a current cell, its editor closed: the name box names it.
+    const auto open = [](CsvBuffer *buffer) {
+        auto grid = std::make_unique<CsvGridView>(buffer);
+        grid->resize(700, 320);
+        grid->show();
+        if (!QTest::qWaitForWindowExposed(grid.get()))
+            return std::unique_ptr<CsvGridView>();
+        grid->table()->setCurrentCell(1, 1);
+        if (QLineEdit *editor = grid->table()->viewport()->findChild<QLineEdit *>())
+            QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return grid;
+    };
+    const std::unique_ptr<CsvBuffer> buffer = CsvBuffer::fromBytes("name,city\nAda,Lisbon\nGrace,Oslo\nLin,Quito\n");
+    for (const bool startDark : { false, true }) {
+        SCOPED_TRACE(startDark ? "dark to light" : "light to dark");
+        controller.apply(startDark);
+        const std::unique_ptr<CsvGridView> switched = open(buffer.get());
+        ASSERT_NE(switched, nullptr);
+        ASSERT_EQ(switched->nameBoxText(), QStringLiteral("B2"));
+        ASSERT_EQ(switched->table()->viewport()->findChild<QLineEdit *>(), nullptr);
+        const QImage before = picture(*switched);
+        controller.apply(!startDark);
+        const QImage after = picture(*switched);
+        EXPECT_NE(after, before);
+        const std::unique_ptr<CsvGridView> fresh = open(buffer.get());
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(after, picture(*fresh));
+    }
+    controller.apply(false);
 }
 
 // The table is made in the cells' font, which the view takes only while

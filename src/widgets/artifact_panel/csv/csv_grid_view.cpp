@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/popup_layer.h"
+#include "theme/ui/themed_color.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
@@ -114,18 +115,26 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     m_table->setSortingEnabled(true);
 
     // Colours through the palette, not a style sheet: a style sheet on the
-    // table costs several times the first frame of a bare table.
-    QPalette colours = m_table->palette();
-    colours.setColor(QPalette::Base, AppTheme::documentCanvas());
-    colours.setColor(QPalette::Window, AppTheme::documentCanvas());
-    colours.setColor(QPalette::Button, AppTheme::documentCanvas());
-    colours.setColor(QPalette::AlternateBase, QColor::fromRgba(AppTheme::isDark() ? 0xFF252525 : 0xFFF7F7F7));
-    colours.setColor(QPalette::Text, AppTheme::txtPrimary());
-    colours.setColor(QPalette::ButtonText, AppTheme::txtTertiary());
-    colours.setColor(QPalette::Mid, AppTheme::documentGridLine());
-    colours.setColor(QPalette::Highlight, AppTheme::withOpacity(AppTheme::accent(), 0.25));
-    colours.setColor(QPalette::HighlightedText, AppTheme::txtPrimary());
-    m_table->setPalette(colours);
+    // table costs several times the first frame of a bare table. Set at once,
+    // then kept through every theme switch.
+    using Colour = QColor (*)();
+    const std::pair<QPalette::ColorRole, Colour> colours[] = {
+        { QPalette::Base, [] { return AppTheme::documentCanvas(); } },
+        { QPalette::Window, [] { return AppTheme::documentCanvas(); } },
+        { QPalette::Button, [] { return AppTheme::documentCanvas(); } },
+        { QPalette::AlternateBase, [] { return QColor::fromRgba(AppTheme::isDark() ? 0xFF252525 : 0xFFF7F7F7); } },
+        { QPalette::Text, [] { return AppTheme::txtPrimary(); } },
+        { QPalette::ButtonText, [] { return AppTheme::txtTertiary(); } },
+        { QPalette::Mid, [] { return AppTheme::documentGridLine(); } },
+        { QPalette::Highlight, [] { return AppTheme::withOpacity(AppTheme::accent(), 0.25); } },
+        { QPalette::HighlightedText, [] { return AppTheme::txtPrimary(); } },
+    };
+    QPalette tablePalette = m_table->palette();
+    for (const auto &[role, colour] : colours)
+        tablePalette.setColor(role, colour());
+    m_table->setPalette(tablePalette);
+    for (const auto &[role, colour] : colours)
+        kit::followThemeColor(m_table, role, colour);
     m_table->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_table, 1);
 
@@ -356,8 +365,10 @@ QWidget *CsvGridView::buildToolbar()
     bar->setObjectName(QStringLiteral("csvGridToolbar"));
     bar->setFixedHeight(40);
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#csvGridToolbar { background: %1; border-bottom: 0.5px solid %2; }")
-                           .arg(AppTheme::panelSurface().name(), AppTheme::bdrMedium().name()));
+    kit::followThemeStyleSheet(bar, [] {
+        return QStringLiteral("#csvGridToolbar { background: %1; border-bottom: 0.5px solid %2; }")
+            .arg(AppTheme::panelSurface().name(), AppTheme::bdrMedium().name());
+    });
     auto *row = kit::rowLayout(bar, { 8, 0, 8, 0 }, 0);
 
     m_nameBoxLabel = new CsvToolbarLabel(bar);
@@ -388,7 +399,8 @@ QWidget *CsvGridView::buildToolbar()
     hint->setElided(true);
     hint->setMinimumWidth(0);
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::txtTertiary().name()));
+    kit::followThemeStyleSheet(
+        hint, [] { return QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::txtTertiary().name()); });
     row->addWidget(hint, 1);
     row->addSpacing(4);
     return bar;
@@ -400,11 +412,12 @@ void CsvGridView::setNameBox(const QString &text)
     m_nameBox = text;
     const bool empty = text.isEmpty();
     m_nameBoxLabel->setText(empty ? QStringLiteral("—") : text);
-    m_nameBoxLabel->setStyleSheet(
-        QStringLiteral("background: %1; border: 0.5px solid %2; border-radius: 4px;"
-                       " font-size: 12px; font-weight: 600; color: %3;")
+    kit::followThemeStyleSheet(m_nameBoxLabel, [empty] {
+        return QStringLiteral("background: %1; border: 0.5px solid %2; border-radius: 4px;"
+                              " font-size: 12px; font-weight: 600; color: %3;")
             .arg(AppTheme::documentCanvas().name(), AppTheme::bdrHairline().name(QColor::HexArgb),
-                (empty ? AppTheme::txtTertiary() : AppTheme::txtPrimary()).name()));
+                (empty ? AppTheme::txtTertiary() : AppTheme::txtPrimary()).name());
+    });
     if (changed)
         emit nameBoxChanged(text);
 }
