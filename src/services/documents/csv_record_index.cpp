@@ -355,9 +355,9 @@ CsvScanResult scanCsvRecordsInParts(const char *data, qsizetype size, qsizetype 
     bounds.push_back(size);
     const size_t count = bounds.size() - 1;
     parts.assign(count, {});
-    std::vector<CsvScanResult> scanned(count);
     if (count == 1)
         return scanCsvRecordsOnce(data, size, begin, parts[0]);
+    std::vector<CsvScanResult> scanned(count);
     std::vector<std::exception_ptr> failed(count);
     {
         std::vector<std::jthread> readers;
@@ -471,28 +471,17 @@ CsvRecordIndex::CsvRecordIndex(QByteArray bytes, bool wide, std::optional<std::v
     const qsizetype size = m_bytes.size();
     const qsizetype begin = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     const auto scan = [&](auto &parts) {
-        if (cuts) {
-            std::vector<qsizetype> from = std::move(*cuts);
-            std::sort(from.begin(), from.end());
-            for (qsizetype &cut : from)
-                cut = std::max(cut, begin);
-            return scanCsvRecordsInParts(data, size, begin, from, parts);
-        }
-        return scanCsvRecords(data, size, begin, parts);
-    };
-    const CsvScanResult scanned = m_wide ? scan(m_wideParts) : scan(m_narrowParts);
-    const auto count = [&](const auto &parts) {
+        const CsvScanResult scanned
+            = cuts ? scanCsvRecordsInParts(data, size, begin, *cuts, parts) : scanCsvRecords(data, size, begin, parts);
         // Each part's list holds a start per record of its own and one past
         // its last.
         m_partFirst.assign(1, 0);
         for (size_t k = 0; k + 1 < parts.size(); ++k)
             m_partFirst.push_back(m_partFirst.back() + qsizetype(parts[k].size()) - 1);
         m_recordCount = m_partFirst.back() + qsizetype(parts.back().size()) - 1;
+        return scanned;
     };
-    if (m_wide)
-        count(m_wideParts);
-    else
-        count(m_narrowParts);
+    const CsvScanResult scanned = m_wide ? scan(m_wideParts) : scan(m_narrowParts);
     m_widest = scanned.widest;
     m_lastTerminated = scanned.lastTerminated;
 }

@@ -29,8 +29,8 @@ public:
     // alike.
     static CsvRecordIndex withWideOffsets(QByteArray bytes);
     // The same index read in parts at once, cut at the first line end at or
-    // after each of `cuts`, as a large input is read: the parts must read as
-    // the one pass does wherever the cuts fall.
+    // after each of `cuts` (and after the cut before it), as a large input is
+    // read: the parts must read as the one pass does wherever the cuts fall.
     static CsvRecordIndex inPartsFrom(QByteArray bytes, std::vector<qsizetype> cuts, bool wide = false);
 
     const QByteArray &bytes() const { return m_bytes; }

@@ -23,6 +23,7 @@ public:
     void setAction(std::function<void()> action);
     void setColor(std::optional<QColor> color);
     void setGlyph(char32_t glyph);
+    char32_t glyph() const { return m_glyph; }
     bool hasAction() const { return bool(m_action); }
     bool isHovered() const { return m_hovered; }
     QColor iconColor() const;

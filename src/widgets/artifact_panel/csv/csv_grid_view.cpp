@@ -48,8 +48,6 @@ constexpr char32_t kRenameColumnGlyph = 0xE1F9; // pencil
 constexpr char32_t kMoveLeftGlyph = 0xE048; // arrow-left
 constexpr char32_t kMoveRightGlyph = 0xE049; // arrow-right
 constexpr char32_t kDeleteColumnGlyph = 0xE1B2; // x
-constexpr char32_t kToolbarGlyphs[] = { kInsertRowGlyph, kDuplicateRowGlyph, kDeleteRowsGlyph, kInsertColumnGlyph,
-    kRenameColumnGlyph, kMoveLeftGlyph, kMoveRightGlyph, kDeleteColumnGlyph };
 
 } // namespace
 
@@ -157,8 +155,8 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
         painter.drawText(QPointF(0, 32), QStringLiteral("0123456789"));
         header->openFonts(painter);
         // The toolbar's: the icon font's face and glyphs, its labels' texts.
-        for (const char32_t glyph : kToolbarGlyphs)
-            Icon::paintGlyph(painter, glyph, Qt::black, QRectF(0, 0, 32, 32), PanelIconButton::kIconPx);
+        for (const PanelIconButton *button : toolbar->findChildren<PanelIconButton *>())
+            Icon::paintGlyph(painter, button->glyph(), Qt::black, QRectF(0, 0, 32, 32), PanelIconButton::kIconPx);
         for (const QLabel *label : toolbar->findChildren<QLabel *>()) {
             painter.setFont(label->font());
             painter.drawText(QPointF(0, 32), label->text());
