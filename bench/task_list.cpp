@@ -24,8 +24,9 @@
 //
 // Checks (a failed one fails every run): the list listed every task under
 // its status group and painted its rows without building a widget per row,
-// the board stood at the default width with every task in its columns, and
-// the bare list held every title.
+// the board stood at the default width with every task in its columns, the
+// list and the board worked out each card's height once to their first
+// frame, and the bare list held every title.
 #include "bench_service.h"
 #include "bench_support.h"
 #include "child_processes.h"
@@ -182,9 +183,14 @@ int runSide(const QString &side)
         if (board) {
             QCoreApplication::processEvents();
             int onBoard = 0;
-            for (const BoardColumn &column : page->board()->shownColumns())
+            int measured = 0;
+            for (const BoardColumn &column : page->board()->shownColumns()) {
                 onBoard += int(column.tasks.size());
+                if (const TaskListView *view = page->board()->columnView(column.key))
+                    measured += view->rowsMeasured();
+            }
             result.insert("rows", onBoard);
+            result.insert("measured", measured);
             result.insert("width", window.width());
             result.insert("pssGrowthKb", double(pssKb() - before));
             std::printf("RESULT %s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
@@ -203,6 +209,8 @@ int runSide(const QString &side)
         for (const TaskRow &row : list->taskModel()->rows())
             folded += row.kind == TaskRow::Kind::header && !row.open ? row.count : 0;
         result.insert("rows", tasks + folded);
+        result.insert("measured", list->rowsMeasured());
+        result.insert("shownTasks", tasks);
         result.insert("headers", headers);
         result.insert("rowWidgets", int(list->viewport()->findChildren<QWidget *>().size()));
         // The scroll pass: a frame per third of a screen, top to bottom.
@@ -355,6 +363,12 @@ int main(int argc, char **argv)
     verdicts.check("the page grouped the tasks by status", lastPage->value("headers").toInt() == 5);
     verdicts.check("the page painted its rows without a widget per row", lastPage->value("rowWidgets").toInt() < 50);
     verdicts.check("the scroll pass reached the end", lastPage->value("reachedEnd").toBool());
+    std::printf("card heights worked out to the first frame: list %d for %d cards, board %d for %d\n",
+        lastPage->value("measured").toInt(), lastPage->value("shownTasks").toInt(),
+        lastBoard->value("measured").toInt(), lastBoard->value("rows").toInt());
+    verdicts.check("the page measured each card it lays out once",
+        lastPage->value("measured").toInt() == lastPage->value("shownTasks").toInt());
+    verdicts.check("the board measured each card once", lastBoard->value("measured").toInt() == kTasks);
     verdicts.check("the bare list held every title", lastBare->value("rows").toInt() == kTasks);
     verdicts.check("the board stood at the default width with every task",
         lastBoard->value("rows").toInt() == kTasks && lastBoard->value("width").toInt() >= TasksPage::kBoardFrom);

@@ -30,6 +30,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -889,5 +890,70 @@ TEST(TaskListRows, ACardIsMeasuredAgainForAnotherWidthOrAnotherDay)
         const int after = view.sizeHintForIndex(index).height();
         EXPECT_EQ(after, taskcard::height(card, view.look(laterWidth)));
         EXPECT_GT(after, before) << "measured again, not the height kept from before";
+    }
+}
+
+// A list too long to fit measures its cards once, at the width they have
+// beside the scroll bar, rather than once before the bar shows and again
+// after; a list that fits keeps the whole width; and a list that grows past
+// its height after it was shown lays its cards out again beside the bar.
+TEST(TaskListRows, EachCardIsMeasuredOnceAtTheWidthItIsShownAt)
+{
+    QList<Task> tasks;
+    for (int i = 0; i < 40; ++i) {
+        Task task;
+        task.id = QStringLiteral("t%1").arg(i);
+        task.title = QStringLiteral("Call volunteer %1 about Saturday").arg(i);
+        task.status = QStringLiteral("PENDING");
+        task.effectiveTags = { QStringLiteral("phone"), QStringLiteral("weekend shift") };
+        tasks.append(task);
+    }
+    auto rowsOf = [&tasks](int count) {
+        QList<TaskRow> rows;
+        for (int i = 0; i < count; ++i) {
+            TaskRow row;
+            row.key = QStringLiteral("task:") + tasks.at(i).id;
+            row.held = TaskInList(tasks, i);
+            rows.append(row);
+        }
+        return rows;
+    };
+    struct Case
+    {
+        const char *name;
+        bool board;
+        int rows;
+        int laterRows; // 0: the rows stay
+        bool scrolls;
+    };
+    const Case cases[] = {
+        { "a board column of 40 cards", true, 40, 0, true },
+        { "a list of 40 cards", false, 40, 0, true },
+        { "a list of 2 cards", false, 2, 0, false },
+        { "a list of 2 cards that grows to 40", false, 2, 40, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(320, 400);
+        auto *view = new TaskListView(c.board, &window);
+        view->resize(window.size());
+        view->taskModel()->setRows(rowsOf(c.rows));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (c.laterRows > 0) {
+            ASSERT_TRUE(waitUntil([&] { return view->rowsMeasured() == c.rows; }));
+            view->taskModel()->setRows(rowsOf(c.laterRows));
+        }
+        const int shown = c.laterRows > 0 ? c.laterRows : c.rows;
+        const auto laidOutBesideTheBar = [&] {
+            return view->verticalScrollBar()->isVisible() == c.scrolls
+                && view->visualRect(view->taskModel()->index(shown - 1)).width() == view->viewport()->width();
+        };
+        ASSERT_TRUE(waitUntil(laidOutBesideTheBar));
+        for (int i = 0; i < shown; ++i)
+            EXPECT_EQ(view->visualRect(view->taskModel()->index(i)).width(), view->viewport()->width()) << i;
+        // The grown list's cards are measured once more, at the narrower width.
+        EXPECT_EQ(view->rowsMeasured(), c.rows + c.laterRows) << "each card measured once for each width it took";
     }
 }

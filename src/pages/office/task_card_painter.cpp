@@ -753,6 +753,11 @@ int loadingHeight()
     return 56 + kGap;
 }
 
+int shortestRowHeight()
+{
+    return std::min({ headerHeight(), loadingHeight(), kGap + 2 * kPad + kTitle + 4 + kMeta });
+}
+
 void paintLoading(QPainter *p, const QRect &rect, int depth)
 {
     p->save();

@@ -78,6 +78,8 @@ int headerHeight();
 void paintHeader(QPainter *painter, const QRect &rect, const QString &label, int count, const QColor &tone,
     bool foldable, bool open);
 int loadingHeight();
+// No row of a list is shorter: a header, a placeholder or the smallest card.
+int shortestRowHeight();
 void paintLoading(QPainter *painter, const QRect &rect, int depth);
 
 } // namespace taskcard

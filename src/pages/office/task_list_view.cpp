@@ -60,6 +60,7 @@ QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
         const taskcard::Look look = m_look(width);
         const qint64 day = look.today.toJulianDay();
         if (row->measuredWidth != width || row->measuredDay != day) {
+            ++m_measured;
             row->measuredHeight = taskcard::height(cardRow(*row, false), look);
             row->measuredWidth = width;
             row->measuredDay = day;
@@ -76,15 +77,15 @@ TaskListView::TaskListView(bool board, QWidget *parent)
     , m_board(board)
 {
     setModel(m_model);
-    setItemDelegate(new TaskRowDelegate(
-        m_model, [this](int width) { return look(width); }, [this] { return viewport()->width(); }, this));
+    m_delegate = new TaskRowDelegate(
+        m_model, [this](int width) { return look(width); }, [this] { return rowWidth(); }, this);
+    setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    setResizeMode(QListView::Adjust);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     verticalScrollBar()->setSingleStep(24);
@@ -101,7 +102,10 @@ taskcard::Look TaskListView::look(int width) const
     if (!m_nowAge.isValid() || m_nowAge.elapsed() > 1000) {
         m_now = m_clock ? m_clock() : QDateTime::currentDateTime();
         m_today = m_now.toLocalTime().date();
-        m_startOfToday = taskrules::startOfLocalDay(m_today);
+        // Held as the same instant in UTC: the due dates it is compared
+        // with are UTC, and a comparison with a local time looks the zone
+        // up again (a file status read) for every row.
+        m_startOfToday = taskrules::startOfLocalDay(m_today).toUTC();
         m_nowAge.start();
     }
     look.now = m_now;
@@ -109,6 +113,29 @@ taskcard::Look TaskListView::look(int width) const
     look.startOfToday = m_startOfToday;
     look.members = m_members;
     return look;
+}
+
+int TaskListView::rowWidth() const
+{
+    const int width = viewport()->width();
+    // Rows that cannot all fit will bring the scroll bar in, which takes its
+    // width from the viewport. Measured at that width from the start, a long
+    // list's rows are measured once, not once more as the bar shows.
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded || verticalScrollBar()->isVisibleTo(this))
+        return width;
+    if (qint64(m_model->rowCount()) * taskcard::shortestRowHeight() <= viewport()->height())
+        return width;
+    if (m_barExtent < 0) {
+        // Asked of the style once, not for every row a layout measures.
+        const QScrollBar *bar = verticalScrollBar();
+        m_barExtent = style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar) ? 0 : bar->sizeHint().width();
+    }
+    return std::max(1, width - m_barExtent);
+}
+
+int TaskListView::rowsMeasured() const
+{
+    return m_delegate->rowsMeasured();
 }
 
 QRect TaskListView::rectOf(const QString &key) const
@@ -143,12 +170,27 @@ void TaskListView::mouseReleaseEvent(QMouseEvent *event)
     QListView::mouseReleaseEvent(event);
 }
 
-void TaskListView::resizeEvent(QResizeEvent *event)
+void TaskListView::doItemsLayout()
 {
-    // Card heights follow the width (tags move beside the meta line). Asked
-    // for first: with a layout already due QListView does not put it off by
-    // the tenth of a second it waits after a change of height, which the rows
-    // a list shows first (its tasks, just answered) would wait for.
-    scheduleDelayedItemsLayout();
-    QListView::resizeEvent(event);
+    m_laidWidth = rowWidth();
+    QListView::doItemsLayout();
+}
+
+void TaskListView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange)
+        m_barExtent = -1;
+    QListView::changeEvent(event);
+}
+
+bool TaskListView::viewportEvent(QEvent *event)
+{
+    // Card heights follow the width (tags move beside the meta line), so a
+    // viewport of a new width, the list's own or the scroll bar's coming or
+    // going, lays the rows out again; a new height moves no row. Asked for
+    // at once: the rows a list shows first (its tasks, just answered) wait
+    // for no delay.
+    if (event->type() == QEvent::Resize && rowWidth() != m_laidWidth)
+        scheduleDelayedItemsLayout();
+    return QListView::viewportEvent(event);
 }

@@ -23,11 +23,15 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // How many card heights were worked out: a row is measured again only
+    // when the width it is laid out at or the day changes.
+    int rowsMeasured() const { return m_measured; }
 
 private:
     const TaskListModel *m_model;
     std::function<taskcard::Look(int width)> m_look;
     std::function<int()> m_width;
+    mutable int m_measured = 0;
 };
 
 // A scrolling list of task rows that creates nothing per row: the view asks
@@ -49,6 +53,10 @@ public:
         m_nowAge.invalidate();
     }
     taskcard::Look look(int width) const;
+    // The width rows are laid out at: the viewport's, less the scroll bar's
+    // when the rows are too many to fit and the bar is yet to show.
+    int rowWidth() const;
+    int rowsMeasured() const;
     // Where a task's card lies in the view, for tests and anchored menus.
     QRect rectOf(const QString &key) const;
     // Room at the sides of the rows.
@@ -62,10 +70,15 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void doItemsLayout() override;
 
 private:
     TaskListModel *m_model;
+    TaskRowDelegate *m_delegate = nullptr;
+    int m_laidWidth = 0; // the width the rows were last laid out at
+    mutable int m_barExtent = -1; // what the scroll bar takes from the width; -1: not yet asked
     bool m_board;
     const QList<User> *m_members = nullptr;
     std::function<QDateTime()> m_clock;
